@@ -1,0 +1,132 @@
+#include "engine/Input.h"
+
+#include "engine/Director.h"
+#include "engine/Node.h"
+
+#include <algorithm>
+
+namespace tw {
+
+EventDispatcher::Active* EventDispatcher::find(int id) {
+    for (auto& a : active_)
+        if (a.id == id) return &a;
+    return nullptr;
+}
+
+bool EventDispatcher::deliverable() const { return enabled_ && !director_.isInTransition(); }
+
+void EventDispatcher::touchBegan(Vec2 world, int id) {
+    std::erase_if(active_, [&](const Active& a) { return a.id == id; });
+    if (!deliverable()) return;
+    Active act{id, Touch{id, world, world, world}, {}};
+    // Front-most first: the drawing order reversed.
+    auto nodes = director_.nodesInDrawOrder();
+    std::vector<std::pair<std::shared_ptr<TouchListener>, Node*>> listeners;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        for (auto& l : (*it)->touchListeners()) listeners.push_back({l, *it});
+    for (auto& [l, node] : listeners) {
+        if (!l->enabled || !node->isRunning() || !l->onBegan) continue;
+        if (l->onBegan(act.touch)) {
+            act.claims.push_back({l, node});
+            if (l->swallow) break;
+        }
+    }
+    if (!act.claims.empty()) active_.push_back(std::move(act));
+}
+
+void EventDispatcher::forClaims(int id, Vec2 at, bool finish,
+                                void (*pick)(TouchListener&, const Touch&)) {
+    Active* act = find(id);
+    if (!act) return;
+    act->touch.previous = act->touch.location;
+    act->touch.location = at;
+    Touch touch = act->touch;
+    auto claims = act->claims;
+    if (finish) std::erase_if(active_, [&](const Active& a) { return a.id == id; });
+    if (!deliverable()) return;
+    for (auto& c : claims) {
+        auto l = c.listener.lock();
+        if (!l || !l->enabled || !c.node->isRunning()) continue;
+        // A listener cancelled during this very event hears nothing more.
+        if (!finish && !isClaimedBy(l.get(), id)) continue;
+        pick(*l, touch);
+    }
+}
+
+void EventDispatcher::touchMoved(Vec2 world, int id) {
+    forClaims(id, world, false, [](TouchListener& l, const Touch& t) {
+        if (l.onMoved) l.onMoved(t);
+    });
+}
+
+void EventDispatcher::touchEnded(Vec2 world, int id) {
+    forClaims(id, world, true, [](TouchListener& l, const Touch& t) {
+        if (l.onEnded) l.onEnded(t);
+    });
+}
+
+void EventDispatcher::touchCancelled(int id) {
+    Active* act = find(id);
+    if (!act) return;
+    Vec2 at = act->touch.location;
+    forClaims(id, at, true, [](TouchListener& l, const Touch& t) {
+        if (l.onCancelled) l.onCancelled(t);
+    });
+}
+
+void EventDispatcher::cancelTouchFor(TouchListener* listener, int id) {
+    Active* act = find(id);
+    if (!act) return;
+    Touch touch = act->touch;
+    auto before = act->claims.size();
+    std::erase_if(act->claims, [&](const Claim& c) { return c.listener.lock().get() == listener; });
+    if (act->claims.size() != before && listener->onCancelled) listener->onCancelled(touch);
+}
+
+bool EventDispatcher::isClaimedBy(const TouchListener* listener, int id) const {
+    for (auto& a : active_)
+        if (a.id == id)
+            for (auto& c : a.claims)
+                if (c.listener.lock().get() == listener) return true;
+    return false;
+}
+
+void EventDispatcher::keyPressed(KeyCode key) {
+    if (!deliverable()) return;
+    auto nodes = director_.nodesInDrawOrder();
+    std::vector<std::pair<std::shared_ptr<KeyListener>, Node*>> listeners;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        for (auto& l : (*it)->keyListeners()) listeners.push_back({l, *it});
+    for (auto& [l, node] : listeners)
+        if (l->enabled && node->isRunning() && l->onPressed) l->onPressed(key);
+}
+
+void EventDispatcher::keyReleased(KeyCode key) {
+    if (!deliverable()) return;
+    auto nodes = director_.nodesInDrawOrder();
+    std::vector<std::pair<std::shared_ptr<KeyListener>, Node*>> listeners;
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        for (auto& l : (*it)->keyListeners()) listeners.push_back({l, *it});
+    for (auto& [l, node] : listeners)
+        if (l->enabled && node->isRunning() && l->onReleased) l->onReleased(key);
+}
+
+TouchListener* addTouchListener(Node* node, std::function<bool(const Touch&)> began,
+                                std::function<void(const Touch&)> moved,
+                                std::function<void(const Touch&)> ended, bool swallow) {
+    auto l = std::make_shared<TouchListener>();
+    l->onBegan = std::move(began);
+    l->onMoved = std::move(moved);
+    l->onEnded = std::move(ended);
+    l->swallow = swallow;
+    l->owner = node;
+    return node->addTouchListener(std::move(l));
+}
+
+KeyListener* addBackKeyListener(Node* node, std::function<void(KeyCode)> released) {
+    auto l = std::make_shared<KeyListener>();
+    l->onReleased = std::move(released);
+    return node->addKeyListener(std::move(l));
+}
+
+} // namespace tw

@@ -1,0 +1,17 @@
+// The printf-style debug log. Lines go to a sink (standard error by default); tests capture them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tw {
+
+using LogSink = std::function<void(const std::string& line)>;
+
+// Formats like printf and hands one line (without a trailing newline) to the current sink.
+void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Replaces the sink; an empty function restores standard error. Returns the previous sink.
+LogSink setLogSink(LogSink sink);
+
+} // namespace tw

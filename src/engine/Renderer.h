@@ -1,0 +1,45 @@
+// What a drawing back end implements. The engine walks the scene in drawing order and hands each
+// node's pieces to the renderer with their world transform (design units, origin bottom left).
+#pragma once
+
+#include "engine/Geometry.h"
+#include "engine/Resources.h"
+
+#include <string>
+
+namespace tw {
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Center, Bottom };
+
+struct TextDraw {
+    std::string text;
+    TextStyle style;
+    TextAlign align = TextAlign::Center;
+    TextVAlign valign = TextVAlign::Center;
+    Color4B color;
+    Color4B outlineColor{0, 0, 0, 255};
+    Size size; // the label's content size
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // The part `uv` (fractions 0..1 of the image, origin bottom left) of image `name`, drawn
+    // over the same part of the rectangle (0, 0, size) transformed by `world`, tinted.
+    virtual void drawImage(const std::string& name, const Affine& world, Size size, Rect uv,
+                           Color4B tint) = 0;
+    virtual void drawText(const TextDraw& text, const Affine& world) = 0;
+    virtual void fillRect(const Affine& world, Size size, Color4B color) = 0;
+};
+
+// Draws nothing; counts what it was asked to draw (headless tests, benchmarks).
+class CountingRenderer : public Renderer {
+public:
+    void drawImage(const std::string&, const Affine&, Size, Rect, Color4B) override { ++images; }
+    void drawText(const TextDraw&, const Affine&) override { ++texts; }
+    void fillRect(const Affine&, Size, Color4B) override { ++rects; }
+    int images = 0, texts = 0, rects = 0;
+};
+
+} // namespace tw

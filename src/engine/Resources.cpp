@@ -1,0 +1,76 @@
+#include "engine/Resources.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace tw {
+
+Resources::Resources(std::filesystem::path assetDir) : dir_(std::move(assetDir)) {}
+
+std::filesystem::path Resources::pathOf(const std::string& name) const {
+    // Asset names are plain file names; a name that tries to climb out resolves to nothing.
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name == "." || name == "..")
+        return {};
+    return dir_ / name;
+}
+
+bool Resources::exists(const std::string& name) const {
+    auto p = pathOf(name);
+    std::error_code ec;
+    return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+bool readPngSize(const std::filesystem::path& file, int& width, int& height) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24];
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+    static const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(h, sig, 8) != 0 || std::memcmp(h + 12, "IHDR", 4) != 0) return false;
+    auto be = [&](int at) {
+        return static_cast<int>((uint32_t(h[at]) << 24) | (uint32_t(h[at + 1]) << 16) |
+                                (uint32_t(h[at + 2]) << 8) | uint32_t(h[at + 3]));
+    };
+    width = be(16);
+    height = be(20);
+    return width > 0 && height > 0;
+}
+
+Size Resources::imageSize(const std::string& name) {
+    auto it = sizes_.find(name);
+    if (it != sizes_.end()) return it->second;
+    int w = 0, h = 0;
+    Size size;
+    if (readPngSize(pathOf(name), w, h)) {
+        size = {float(w), float(h)};
+    } else if (!name.empty()) {
+        if (missing_.insert(name).second) tw::log("missing image \"%s\"", name.c_str());
+    }
+    sizes_[name] = size;
+    return size;
+}
+
+Size Resources::textSize(const std::string& text, const TextStyle& style) {
+    // A stand-in for font metrics: Carlito Bold averages about half an em per character.
+    float width = 0, widest = 0;
+    int lines = 1;
+    for (char c : text) {
+        if (c == '\n') {
+            widest = std::max(widest, width);
+            width = 0;
+            ++lines;
+        } else {
+            width += style.size * 0.5f;
+        }
+    }
+    widest = std::max(widest, width);
+    Size s{widest + 2 * style.outline, style.size * 1.22f * lines + 2 * style.outline};
+    if (style.box.width > 0) s.width = style.box.width;
+    if (style.box.height > 0) s.height = style.box.height;
+    return s;
+}
+
+} // namespace tw
