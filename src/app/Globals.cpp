@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 
 #include <algorithm>
+#include <iterator>
 
 int32_t whichLevel = 0;
 int32_t whichSubLevel = 0;
