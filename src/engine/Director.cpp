@@ -21,7 +21,15 @@ struct Director::Transition {
     Color3B color;
 };
 
-Director::Director() : events_(*this) {}
+Director::Director() : events_(*this), overlay_(std::make_unique<Node>()) {
+    overlay_->setContentSize(design_);
+    overlay_->onEnter();
+}
+
+void Director::post(std::function<void()> fn, double seconds) {
+    std::string key = "post#" + std::to_string(posted_++);
+    overlay_->scheduleOnce(key, [fn = std::move(fn)](float) { fn(); }, static_cast<float>(seconds));
+}
 Director::~Director() {
     // Scenes leave the stage before they are destroyed, as they would in a scene change.
     if (transition_) {
@@ -32,6 +40,8 @@ Director::~Director() {
         if (s->isRunning()) s->onExit();
     transition_.reset();
     stack_.clear();
+    overlay_->onExit();
+    overlay_.reset();
     pending_.clear();
     Node::purgeGraveyard();
 }
@@ -205,6 +215,7 @@ void Director::frame(double dt) {
     if (!paused_) {
         std::vector<Node*> working;
         for (Scene* s : liveScenes()) collectWorking(s, working);
+        collectWorking(overlay_.get(), working);
         for (Node* n : working)
             if (n->isRunning()) n->updateActions(dt);
         for (Node* n : working)
@@ -220,7 +231,14 @@ void Director::frame(double dt) {
 
 std::vector<Node*> Director::nodesInDrawOrder() const {
     std::vector<Node*> nodes;
-    for (auto& item : drawList(liveScenes(), false)) nodes.push_back(item.node);
+    std::vector<Scene*> scenes = liveScenes();
+    for (auto& item : drawList(scenes, false)) nodes.push_back(item.node);
+    // The overlay is front-most of all.
+    std::vector<DrawItem> over;
+    collectDrawn(overlay_.get(), Affine{}, false, over);
+    std::stable_sort(over.begin(), over.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
+    for (auto& item : over) nodes.push_back(item.node);
     return nodes;
 }
 
@@ -248,6 +266,11 @@ void Director::draw(Renderer& renderer) {
         auto a = static_cast<uint8_t>(std::clamp(overlay, 0.0f, 1.0f) * 255);
         renderer.fillRect(Affine{}, design_, {overlayColor.r, overlayColor.g, overlayColor.b, a});
     }
+    std::vector<DrawItem> over;
+    collectDrawn(overlay_.get(), Affine{}, true, over);
+    std::stable_sort(over.begin(), over.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
+    for (auto& item : over) item.node->draw(renderer, item.world);
 }
 
 Size visibleSize() {

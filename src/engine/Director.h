@@ -10,6 +10,7 @@
 #include "engine/Geometry.h"
 #include "engine/Input.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,13 @@ public:
 
     EventDispatcher& events() { return events_; }
 
+    // A node above every scene that survives scene changes: it runs every frame, is drawn last
+    // and gets input first (plug-in stand-ins draw their full-screen videos and prompts here).
+    Node* overlay() { return overlay_.get(); }
+    // Runs fn on the main loop after `seconds` (at the next frame's timers when 0), whatever
+    // scene is running then. Plug-ins deliver their callbacks through this.
+    void post(std::function<void()> fn, double seconds = 0);
+
 private:
     struct Pending;
     struct Transition;
@@ -96,6 +104,8 @@ private:
     std::unique_ptr<Transition> transition_;
     std::vector<std::unique_ptr<Pending>> pending_;
     EventDispatcher events_;
+    std::unique_ptr<Node> overlay_;
+    unsigned long long posted_ = 0;
 };
 
 // The visible size of the current engine's view (768 × 1024 when no engine exists).
