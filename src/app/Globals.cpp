@@ -34,5 +34,3 @@ void resetGlobals() {
     adFlg = flgAds = 0;
     isVideoRunning = false;
 }
-
-int32_t packSize(int pack) { return pack >= 0 && pack < 5 ? maxLvlBallSort[pack] : 0; }

@@ -27,6 +27,3 @@ extern const char* const AppActivityClassName; // class path of the host activit
 
 // Back to the values of a freshly loaded process (tests start every case from here).
 void resetGlobals();
-
-// The number of levels of pack `pack`, 0 for a pack outside 0..4.
-int32_t packSize(int pack);
