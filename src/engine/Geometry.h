@@ -35,6 +35,8 @@ struct Rect {
     float maxY() const { return origin.y + size.height; }
     float midX() const { return origin.x + size.width / 2; }
     float midY() const { return origin.y + size.height / 2; }
+    float width() const { return size.width; }
+    float height() const { return size.height; }
     // Edges count as inside, so a zero-size rectangle still contains its own point.
     bool containsPoint(Vec2 p) const {
         return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();

@@ -235,7 +235,7 @@ void Node::schedule(const std::string& key, TimerFn fn, float interval, unsigned
 }
 
 void Node::scheduleOnce(const std::string& key, TimerFn fn, float delay) {
-    schedule(key, std::move(fn), 0, 0, delay);
+    schedule(key, std::move(fn), delay, 0, delay);
 }
 
 void Node::unschedule(const std::string& key) {
@@ -261,7 +261,8 @@ void Node::updateTimers(double dt) {
         if (timers_[i].cancelled) continue;
         Timer& t = timers_[i];
         t.elapsed += dt;
-        double due = t.first ? t.delay : t.interval;
+        // Without a delay the first call comes one interval after scheduling.
+        double due = t.first && t.delay > 0 ? t.delay : t.interval;
         if (t.elapsed + kTimeEpsilon < due) continue;
         t.elapsed = std::max(0.0, t.elapsed - due);
         t.first = false;
