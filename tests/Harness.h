@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "platform/PlatformBridge.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,8 @@ struct Harness {
         previousSink = tw::setLogSink([this](const std::string& line) { logs.push_back(line); });
     }
     ~Harness() {
+        // The bridge's listener outlives scenes in the product; each test drops its own.
+        PlatformBridge::shutdown();
         engine.reset();
         tw::setLogSink(previousSink);
         resetGlobals();

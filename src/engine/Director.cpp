@@ -224,6 +224,10 @@ void Director::frame(double dt) {
             transition_->elapsed += dt;
             if (transition_->elapsed + 1e-7 >= transition_->seconds) finishTransition();
         }
+    } else if (overlay_->isRunning()) {
+        // The main loop goes on while the game is paused: posted calls (plug-in callbacks,
+        // which may be what resumes the game) are still delivered.
+        overlay_->updateTimers(dt);
     }
     applyPending();
     Node::purgeGraveyard();

@@ -1,0 +1,103 @@
+#include "app/AppDelegate.h"
+
+#include "app/Globals.h"
+#include "app/SplaceScreen.h"
+#include "app/StoredKeys.h"
+#include "engine/Engine.h"
+#include "platform/PlatformBridge.h"
+#include "platform/Plugins.h"
+#include "puzzle/model/Catalogue.h"
+
+namespace {
+constexpr tw::Size kDesignSize{768, 1024};
+constexpr float kTallPhoneHeight = 2000; // frame pixels from which a phone counts as tall
+} // namespace
+
+AppDelegate::~AppDelegate() {
+    if (tw::Engine* e = tw::Engine::current()) e->audio().end();
+}
+
+tw::GLContextAttrs AppDelegate::glContextAttrs() const {
+    tw::GLContextAttrs attrs;
+    attrs.red = attrs.green = attrs.blue = attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    return attrs;
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    tw::Engine& engine = tw::engine();
+    tw::SettingsStore& store = engine.settings();
+    tw::Director& director = engine.director();
+
+    // First-run defaults, in two generations: an older data set gains only the second.
+    if (!store.getBool(keys::LaunchTWS)) {
+        store.setBool(keys::LaunchTWS, true);
+        store.setBool(keys::isSFX, true);
+        store.setBool(keys::isMUSIC, true);
+        store.setBool(keys::gTWisLvlOpen(0), true);
+        store.setBool(keys::gTWisLvlOpen(1), true);
+    }
+    if (!store.getBool(keys::LaunchTWS1)) {
+        store.setBool(keys::LaunchTWS1, true);
+        store.setBool(keys::isVIBRATE, true);
+        store.setInt(keys::gCoin, 10);
+    }
+    store.flush();
+
+    SFX = store.getBool(keys::isSFX);
+    MUSIC = store.getBool(keys::isMUSIC);
+    VIBRATE = store.getBool(keys::isVIBRATE);
+    flgBall = store.getInt(keys::globleBall);
+    flgSkin = store.getInt(keys::globleSkin);
+
+    for (int pack = 0; pack < kPackCount; ++pack) maxLvlBallSort[pack] = kPackSizes[pack];
+
+    if (!director.hasView()) director.createView("Tintwell");
+    director.setDesignResolution(kDesignSize, tw::FitPolicy::ExactFit);
+
+    // The music runs for the whole process; the menu and the switches only change its volume.
+    engine.audio().playBackgroundMusic("Backstory.mp3", true);
+    engine.audio().setBackgroundMusicVolume(0);
+
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60);
+
+    // Only the frame's height decides the screen class.
+    if (director.frameSize().height >= kTallPhoneHeight)
+        isIphoneX = true;
+    else
+        isIphone = true;
+
+    Plugins& p = plugins();
+    p.push->init();
+    p.push->setSubscription(true);
+    p.push->requestDeviceIds();
+    p.push->setInAppAlertNotifications(false);
+    p.push->promptLocation();
+    p.review->init();
+    p.video->init();
+    p.ad->init();
+    p.ad->cache(kRewardedPlacement);
+
+    PlatformBridge::ShowBannerAds();
+
+    director.runWithScene(SplaceScreen::scene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    tw::Engine& engine = tw::engine();
+    engine.director().stopAnimation();
+    engine.director().pause();
+    engine.audio().pauseBackgroundMusic();
+    engine.audio().pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    tw::Engine& engine = tw::engine();
+    engine.director().startAnimation();
+    engine.director().resume();
+    engine.audio().resumeBackgroundMusic();
+    engine.audio().resumeAllEffects();
+}

@@ -1,0 +1,49 @@
+#include "app/SplaceScreen.h"
+
+#include "app/Globals.h"
+#include "engine/Engine.h"
+#include "engine/Sprite.h"
+#include "menus/LMBallSort.h"
+
+namespace {
+// Screen-class fit: the layer's vertical squeeze and the background's vertical stretch.
+struct Fit {
+    float layerY, backgroundY;
+};
+constexpr Fit kPhoneFit{0.76f, 1.35f};
+constexpr Fit kTallPhoneFit{0.63f, 1.6f};
+} // namespace
+
+SplaceScreen::SplaceScreen() {
+    tw::Size vs = tw::visibleSize();
+    tw::Vec2 centre{vs.width / 2, vs.height / 2};
+    // At design scale: the visible size over the design size, 1 under the exact-fit policy.
+    const float sx = vs.width / 768, sy = vs.height / 1024;
+
+    auto* background = addChild(tw::Sprite::create("portrait-splash-screen.png"));
+    background->setPosition(centre);
+    background->setScale(sx, sy);
+
+    auto* foreground = addChild(tw::Sprite::create("portrait_splash_screen.png"));
+    foreground->setPosition(centre);
+    foreground->setScale(sx, sy);
+
+    scheduleOnce("newGame", [this](float) { newGame(); }, kSplashSeconds);
+
+    // The foreground keeps its own scale, so it shows squeezed by the layer's factor only.
+    if (isIphone || isIphoneX) {
+        const Fit& fit = isIphoneX ? kTallPhoneFit : kPhoneFit;
+        setScaleY(scaleY() * fit.layerY);
+        background->setScaleY(background->scaleY() * fit.backgroundY);
+    }
+}
+
+std::unique_ptr<SplaceScreen> SplaceScreen::create() { return std::make_unique<SplaceScreen>(); }
+
+std::unique_ptr<tw::Scene> SplaceScreen::scene() {
+    auto scene = std::make_unique<tw::Scene>();
+    scene->addChild(create());
+    return scene;
+}
+
+void SplaceScreen::newGame() { tw::engine().director().replaceScene(LMBallSort::scene()); }

@@ -1,0 +1,164 @@
+#include "platform/DesktopPlugins.h"
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr const char* kFont = "calibrib.ttf";
+constexpr const char* kVideoNodeName = "placeholderVideo";
+
+tw::Node* overlayChild(const std::string& name) {
+    for (tw::Node* n : tw::engine().director().overlay()->children())
+        if (n->name() == name) return n;
+    return nullptr;
+}
+
+// Delivers a callback on the main loop, reading the listener when it arrives.
+template <class Plugin, class F> void deliver(Plugin* plugin, F cb) {
+    tw::engine().director().post([plugin, cb = std::move(cb)] {
+        if (auto* l = plugin->listener()) cb(*l);
+    });
+}
+
+} // namespace
+
+std::optional<AdsMode> parseAdsMode(const std::string& text) {
+    if (text == "ok") return AdsMode::Ok;
+    if (text == "none") return AdsMode::None;
+    if (text == "fail") return AdsMode::Fail;
+    return std::nullopt;
+}
+
+// --- Overlay pieces --------------------------------------------------------------------------------
+
+tw::Node* playPlaceholderVideo(std::function<void()> onEnd) {
+    if (overlayChild(kVideoNodeName)) return nullptr;
+    tw::Size vs = tw::visibleSize();
+    auto* video = tw::engine().director().overlay()->addChild(
+        std::make_unique<tw::LayerColor>(tw::Color4B{12, 12, 16, 240}));
+    video->setName(kVideoNodeName);
+    auto* title = video->addChild(tw::Label::create("Rewarded video", kFont, 56));
+    title->setPosition(vs.width / 2, vs.height / 2 + 60);
+    auto* count = video->addChild(tw::Label::create("", kFont, 96));
+    count->setPosition(vs.width / 2, vs.height / 2 - 80);
+    tw::addTouchListener(video, [](const tw::Touch&) { return true; }, {}, {}, /*swallow=*/true);
+
+    auto elapsed = std::make_shared<double>(0);
+    auto show = [count](double left) { count->setString(std::to_string(int(std::ceil(left)))); };
+    show(kPlaceholderVideoSeconds);
+    video->schedule("countdown", [video, elapsed, show, onEnd = std::move(onEnd)](float dt) {
+        *elapsed += dt;
+        double left = kPlaceholderVideoSeconds - *elapsed;
+        if (left > 1e-6) {
+            show(left);
+            return;
+        }
+        auto end = onEnd; // this timer dies with the node
+        video->unschedule("countdown");
+        video->removeFromParent();
+        if (end) end();
+    });
+    return video;
+}
+
+tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
+                            std::vector<PromptButton> buttons) {
+    if (tw::Node* existing = overlayChild(name)) return existing;
+    tw::Size vs = tw::visibleSize();
+    auto* prompt = tw::engine().director().overlay()->addChild(
+        std::make_unique<tw::LayerColor>(tw::Color4B{0, 0, 0, 150}));
+    prompt->setName(name);
+
+    const tw::Size panelSize{520, 260};
+    auto* panel = prompt->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{250, 246, 236, 255}));
+    panel->setContentSize(panelSize);
+    panel->setPosition((vs.width - panelSize.width) / 2, (vs.height - panelSize.height) / 2);
+    auto* text = panel->addChild(tw::Label::create(title, kFont, 44));
+    text->setColor({40, 40, 48});
+    text->setPosition(panelSize.width / 2, panelSize.height - 70);
+
+    const tw::Size buttonSize{180, 70};
+    const float gap = 40;
+    float rowWidth = buttons.size() * buttonSize.width + (buttons.size() - 1) * gap;
+    float x = (panelSize.width - rowWidth) / 2;
+    std::vector<std::pair<tw::Node*, std::function<void()>>> hits;
+    for (auto& b : buttons) {
+        auto* box = panel->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{60, 120, 200, 255}));
+        box->setContentSize(buttonSize);
+        box->setPosition(x, 40);
+        box->setName(b.text);
+        auto* label = box->addChild(tw::Label::create(b.text, kFont, 36));
+        label->setPosition(buttonSize.width / 2, buttonSize.height / 2);
+        hits.emplace_back(box, std::move(b.action));
+        x += buttonSize.width + gap;
+    }
+
+    // Modal: every touch is taken; a release over the button the finger went down on presses it.
+    tw::addTouchListener(
+        prompt, [](const tw::Touch&) { return true; }, {},
+        [prompt, hits](const tw::Touch& t) {
+            for (auto& [box, action] : hits) {
+                tw::Rect r = box->worldBoundingBox();
+                if (!r.containsPoint(t.start) || !r.containsPoint(t.location)) continue;
+                auto run = action;
+                prompt->removeFromParent();
+                if (run) run();
+                return;
+            }
+        },
+        /*swallow=*/true);
+    return prompt;
+}
+
+// --- Ad plug-in ------------------------------------------------------------------------------------
+
+bool DesktopAdPlugin::isAvailable(const std::string& placement) {
+    return mode_ != AdsMode::None && placement == "rewarded";
+}
+
+void DesktopAdPlugin::show(const std::string& placement) {
+    if (!isAvailable(placement)) return;
+    bool rewarded = mode_ == AdsMode::Ok;
+    auto* played = playPlaceholderVideo([this, placement, rewarded] {
+        if (rewarded)
+            deliver(this, [placement](AdListener& l) { l.onRewardEarned(placement, "coins", 1); });
+        deliver(this, [placement](AdListener& l) { l.onAdClosed(placement); });
+    });
+    if (played) deliver(this, [placement](AdListener& l) { l.onAdWillPresent(placement); });
+}
+
+// --- Second network --------------------------------------------------------------------------------
+
+bool DesktopVideoNetwork::isReady(const std::string& placement) {
+    return mode_ != AdsMode::None && placement == "rewardedVideo";
+}
+
+void DesktopVideoNetwork::show(const std::string& placement) {
+    if (!isReady(placement)) return;
+    int state = mode_ == AdsMode::Ok ? VideoListener::kFinishCompleted : VideoListener::kFinishSkipped;
+    auto* played = playPlaceholderVideo([this, placement, state] {
+        deliver(this, [placement, state](VideoListener& l) { l.onFinished(placement, state); });
+    });
+    if (played) deliver(this, [placement](VideoListener& l) { l.onStarted(placement); });
+}
+
+// --- Review ----------------------------------------------------------------------------------------
+
+void DesktopReviewPlugin::show(bool /*force*/) {
+    showOverlayPrompt("reviewPrompt", "Enjoying Tintwell?", {{"Close", {}}});
+}
+
+// --- Host activity ---------------------------------------------------------------------------------
+
+void registerDesktopHost(tw::HostBridge& host, const std::string& className) {
+    host.registerStaticMethod(className, "popup1", "()V", [] {
+        showOverlayPrompt("quitPrompt", "Quit Tintwell?",
+                          {{"Yes", [] { tw::engine().director().end(); }}, {"No", {}}});
+    });
+}
