@@ -188,15 +188,32 @@ struct DrawItem {
     size_t order;
 };
 
-void collectDrawn(Node* n, const Affine& parentWorld, bool onlyVisible, std::vector<DrawItem>& out) {
+Rect intersection(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// `clip` (drawing only): the world rectangle a clipping ancestor allows; nodes entirely outside
+// it are left out, their children are still looked at.
+void collectDrawn(Node* n, const Affine& parentWorld, bool onlyVisible, std::vector<DrawItem>& out,
+                  const Rect* clip = nullptr) {
     if (onlyVisible && !n->isVisible()) return;
     Affine world = parentWorld * n->nodeToParentTransform();
+    Size size = n->contentSize();
+    Rect bounds = world.applyToRect({0, 0, size.width, size.height});
+    bool culled = clip && !bounds.intersectsRect(*clip);
+    Rect own;
+    if (onlyVisible && n->clipsChildren()) {
+        own = clip ? intersection(*clip, bounds) : bounds;
+        clip = &own;
+    }
     const auto& kids = n->children();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i)
-        collectDrawn(kids[i], world, onlyVisible, out);
-    out.push_back({n, world, n->globalZOrder(), out.size()});
-    for (; i < kids.size(); ++i) collectDrawn(kids[i], world, onlyVisible, out);
+        collectDrawn(kids[i], world, onlyVisible, out, clip);
+    if (!culled) out.push_back({n, world, n->globalZOrder(), out.size()});
+    for (; i < kids.size(); ++i) collectDrawn(kids[i], world, onlyVisible, out, clip);
 }
 
 std::vector<DrawItem> drawList(const std::vector<Scene*>& scenes, bool onlyVisible) {
