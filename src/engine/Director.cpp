@@ -186,6 +186,8 @@ struct DrawItem {
     Affine world;
     float globalZ;
     size_t order;
+    bool clipped = false;
+    Rect clip; // world rectangle the node is cut to when clipped
 };
 
 Rect intersection(const Rect& a, const Rect& b) {
@@ -203,6 +205,7 @@ void collectDrawn(Node* n, const Affine& parentWorld, bool onlyVisible, std::vec
     Size size = n->contentSize();
     Rect bounds = world.applyToRect({0, 0, size.width, size.height});
     bool culled = clip && !bounds.intersectsRect(*clip);
+    const Rect* incoming = clip; // the node itself is cut by its ancestors only
     Rect own;
     if (onlyVisible && n->clipsChildren()) {
         own = clip ? intersection(*clip, bounds) : bounds;
@@ -212,7 +215,9 @@ void collectDrawn(Node* n, const Affine& parentWorld, bool onlyVisible, std::vec
     size_t i = 0;
     for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i)
         collectDrawn(kids[i], world, onlyVisible, out, clip);
-    if (!culled) out.push_back({n, world, n->globalZOrder(), out.size()});
+    if (!culled)
+        out.push_back({n, world, n->globalZOrder(), out.size(), incoming != nullptr,
+                       incoming ? *incoming : Rect{}});
     for (; i < kids.size(); ++i) collectDrawn(kids[i], world, onlyVisible, out, clip);
 }
 
@@ -282,7 +287,11 @@ void Director::draw(Renderer& renderer) {
     } else if (!stack_.empty()) {
         scenes.push_back(stack_.back().get());
     }
-    for (auto& item : drawList(scenes, true)) item.node->draw(renderer, item.world);
+    for (auto& item : drawList(scenes, true)) {
+        renderer.setClip(item.clipped ? &item.clip : nullptr);
+        item.node->draw(renderer, item.world);
+    }
+    renderer.setClip(nullptr);
     if (overlay > 0) {
         auto a = static_cast<uint8_t>(std::clamp(overlay, 0.0f, 1.0f) * 255);
         renderer.fillRect(Affine{}, design_, {overlayColor.r, overlayColor.g, overlayColor.b, a});

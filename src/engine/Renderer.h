@@ -31,6 +31,8 @@ public:
                            Color4B tint) = 0;
     virtual void drawText(const TextDraw& text, const Affine& world) = 0;
     virtual void fillRect(const Affine& world, Size size, Color4B color) = 0;
+    // Cuts what follows to a world rectangle (design units), or lifts the cut (nullptr).
+    virtual void setClip(const Rect* /*world*/) {}
 };
 
 // Draws nothing; counts what it was asked to draw (headless tests, benchmarks).
