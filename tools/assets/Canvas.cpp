@@ -1,0 +1,251 @@
+#include "Canvas.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+FT_Library gLibrary = nullptr;
+FT_Face gFace = nullptr;
+cairo_font_face_t* gFont = nullptr;
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+// Three passes of a box blur approximate a gaussian; runs on an A8 surface in place.
+void boxBlur(cairo_surface_t* s, int radius) {
+    if (radius < 1) return;
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<int> line(std::max(w, h));
+    int win = 2 * radius + 1;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            unsigned char* row = data + y * stride;
+            for (int x = 0; x < w; ++x) line[x] = row[x];
+            int sum = 0;
+            for (int k = -radius; k <= radius; ++k) sum += line[std::clamp(k, 0, w - 1)];
+            for (int x = 0; x < w; ++x) {
+                row[x] = static_cast<unsigned char>(sum / win);
+                sum += line[std::min(x + radius + 1, w - 1)] - line[std::max(x - radius, 0)];
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) line[y] = data[y * stride + x];
+            int sum = 0;
+            for (int k = -radius; k <= radius; ++k) sum += line[std::clamp(k, 0, h - 1)];
+            for (int y = 0; y < h; ++y) {
+                data[y * stride + x] = static_cast<unsigned char>(sum / win);
+                sum += line[std::min(y + radius + 1, h - 1)] - line[std::max(y - radius, 0)];
+            }
+        }
+    }
+    cairo_surface_mark_dirty(s);
+}
+
+void useFont(cairo_t* cr, double size) {
+    if (gFont)
+        cairo_set_font_face(cr, gFont);
+    else
+        cairo_select_font_face(cr, "Carlito", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+}
+
+} // namespace
+
+Colour hex(const std::string& text, double alpha) {
+    std::string h = text;
+    if (!h.empty() && h[0] == '#') h.erase(0, 1);
+    if (h.size() < 6) return {0, 0, 0, alpha};
+    auto byte = [&](int i) { return (hexDigit(h[i]) * 16 + hexDigit(h[i + 1])) / 255.0; };
+    return {byte(0), byte(2), byte(4), alpha};
+}
+
+Colour mix(Colour a, Colour b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+}
+
+Colour lighten(Colour c, double t) { return mix(c, {1, 1, 1, c.a}, t); }
+Colour darken(Colour c, double t) { return mix(c, {0, 0, 0, c.a}, t); }
+Colour withAlpha(Colour c, double a) { return {c.r, c.g, c.b, a}; }
+
+double luminance(Colour c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
+void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+Canvas::Canvas(int width, int height)
+    : width_(width), height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      cr_(cairo_create(surface_)) {
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+bool Canvas::save(const std::string& path) const {
+    cairo_surface_flush(surface_);
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void pill(cairo_t* cr, double x, double y, double w, double h) {
+    roundedRect(cr, x, y, w, h, std::min(w, h) / 2);
+}
+
+void circle(cairo_t* cr, double cx, double cy, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < 2 * points; ++i) {
+        double a = -M_PI / 2 + i * M_PI / points;
+        double r = (i % 2 == 0) ? outer : inner;
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+void polygon(cairo_t* cr, double cx, double cy, double r, int sides, double rotation) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < sides; ++i) {
+        double a = rotation + i * 2 * M_PI / sides;
+        if (i == 0)
+            cairo_move_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        else
+            cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+void fillVertical(cairo_t* cr, double y0, double y1, Colour top, Colour bottom, bool preserve) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, p);
+    if (preserve)
+        cairo_fill_preserve(cr);
+    else
+        cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double dx, double dy,
+                double blur, Colour colour) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t* m = cairo_create(mask);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_translate(m, dx, dy);
+    cairo_transform(m, &matrix);
+    shape(m);
+    cairo_set_source_rgba(m, 0, 0, 0, 1);
+    cairo_fill(m);
+    cairo_destroy(m);
+    boxBlur(mask, static_cast<int>(blur / 2));
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    setColour(cr, colour);
+    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+}
+
+bool loadFont(const std::string& ttfPath) {
+    if (FT_Init_FreeType(&gLibrary) != 0) return false;
+    if (FT_New_Face(gLibrary, ttfPath.c_str(), 0, &gFace) != 0) return false;
+    gFont = cairo_ft_font_face_create_for_ft_face(gFace, 0);
+    return cairo_font_face_status(gFont) == CAIRO_STATUS_SUCCESS;
+}
+
+
+double textWidth(cairo_t* cr, const std::string& s, double size) {
+    cairo_save(cr);
+    useFont(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    cairo_restore(cr);
+    return e.x_advance;
+}
+
+double fitSize(cairo_t* cr, const std::string& s, double size, double maxWidth) {
+    double w = textWidth(cr, s, size);
+    return w <= maxWidth ? size : size * maxWidth / w;
+}
+
+void textAligned(cairo_t* cr, const std::string& s, double x, double cy, int align,
+                 const TextStyle& style) {
+    cairo_save(cr);
+    useFont(cr, style.size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    // Centre capitals by the height of "H", so words with and without descenders line up.
+    cairo_text_extents_t cap;
+    cairo_text_extents(cr, "H", &cap);
+    double left = align < 0 ? x : align > 0 ? x - e.x_advance : x - e.x_advance / 2;
+    double base = cy - cap.y_bearing / 2;
+    auto path = [&](double dy) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, left, base + dy);
+        cairo_text_path(cr, s.c_str());
+    };
+    if (style.shadow.a > 0) {
+        path(style.shadowDy);
+        setColour(cr, style.shadow);
+        if (style.outlineWidth > 0) {
+            cairo_set_line_width(cr, style.outlineWidth * 2);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_stroke_preserve(cr);
+        }
+        cairo_fill(cr);
+    }
+    path(0);
+    if (style.outline.a > 0 && style.outlineWidth > 0) {
+        setColour(cr, style.outline);
+        cairo_set_line_width(cr, style.outlineWidth * 2);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    setColour(cr, style.fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void text(cairo_t* cr, const std::string& s, double cx, double cy, const TextStyle& style) {
+    textAligned(cr, s, cx, cy, 0, style);
+}

@@ -1,0 +1,201 @@
+// The two end-of-level panels: board, turning shine, progress pole, coin counter, gems, the gift
+// box in its parts and the prizes.
+#include "Icons.h"
+#include "Shapes.h"
+#include "Studio.h"
+#include "Widgets.h"
+
+#include "app/AssetNames.h"
+
+#include <cmath>
+
+namespace {
+
+void shineRays(Studio& s) {
+    Canvas c(660, 660);
+    cairo_t* cr = c.cr();
+    double cx = 330, cy = 330;
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 40, cx, cy, 330);
+    Colour g = lighten(s.pal.gold, 0.3);
+    cairo_pattern_add_color_stop_rgba(p, 0, g.r, g.g, g.b, 0.75);
+    cairo_pattern_add_color_stop_rgba(p, 1, g.r, g.g, g.b, 0);
+    for (int k = 0; k < 16; ++k) {
+        double a = k * 2 * M_PI / 16, half = M_PI / 32;
+        cairo_move_to(cr, cx, cy);
+        cairo_line_to(cr, cx + 330 * std::cos(a - half), cy + 330 * std::sin(a - half));
+        cairo_line_to(cr, cx + 330 * std::cos(a + half), cy + 330 * std::sin(a + half));
+        cairo_close_path(cr);
+    }
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    s.save(c, "lvl_c_ani.png");
+}
+
+// The pole: a thermometer whose bulb holds the percent label at (w / 2, 40) from the bottom and
+// whose tube holds the bar centred 148 up.
+constexpr int kPoleW = 88, kPoleH = 268;
+constexpr int kBarW = 26, kBarH = 184;
+
+void pole(Studio& s) {
+    Canvas c(kPoleW, kPoleH);
+    cairo_t* cr = c.cr();
+    double cx = kPoleW / 2.0, bulbY = kPoleH - 40.0, barMid = kPoleH - 148.0;
+    auto shape = [&](cairo_t* m) {
+        pill(m, cx - 22, barMid - kBarH / 2.0 - 10, 44, kBarH + 40);
+        circle(m, cx, bulbY, 40);
+    };
+    softShadow(cr, shape, 0, 3, 6, {0, 0, 0, 0.25});
+    shape(cr);
+    setColour(cr, s.pal.boardRim);
+    cairo_fill(cr);
+    pill(cr, cx - kBarW / 2.0 - 2, barMid - kBarH / 2.0 - 2, kBarW + 4, kBarH + 4);
+    setColour(cr, hex("#DDE7EF"));
+    cairo_fill(cr);
+    circle(cr, cx, bulbY, 33);
+    fillVertical(cr, bulbY - 33, bulbY + 33, hex("#FFFFFF"), hex("#FFF1C2"));
+    s.save(c, "lc_poll.png");
+    Canvas b(kBarW, kBarH);
+    pill(b.cr(), 0, 0, kBarW, kBarH);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, kBarW, 0);
+    Colour a = lighten(s.pal.green, 0.3), d = darken(s.pal.green, 0.1);
+    cairo_pattern_add_color_stop_rgba(p, 0, d.r, d.g, d.b, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, a.r, a.g, a.b, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, d.r, d.g, d.b, 1);
+    cairo_set_source(b.cr(), p);
+    cairo_fill(b.cr());
+    cairo_pattern_destroy(p);
+    s.save(b, "poll_progress.png");
+}
+
+// Coin counter: the count label sits at (w / 2 + 27, h / 2 - 2), right of the gem.
+void coinCounter(Studio& s) {
+    Canvas c(150, 58);
+    cairo_t* cr = c.cr();
+    pill(cr, 14, 6, 132, 46);
+    setColour(cr, {0.04, 0.1, 0.22, 0.62});
+    cairo_fill_preserve(cr);
+    setColour(cr, {1, 1, 1, 0.7});
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    softShadow(cr, [](cairo_t* m) { circle(m, 28, 29, 24); }, 0, 2, 4, {0, 0, 0, 0.3});
+    circle(cr, 28, 29, 26);
+    fillVertical(cr, 3, 55, hex("#FFFFFF"), hex("#DDEBF5"), true);
+    setColour(cr, s.pal.boardRim);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    icon::gem(cr, 28, 28, 40, s.pal.gem);
+    s.save(c, "h_coin_btn.png");
+}
+
+// The box parts share one canvas and are stacked at its centre: body, gems, prize, lid.
+constexpr int kBox = 240;
+
+void giftBox(Studio& s) {
+    Colour box = s.pal.pink, ribbon = s.pal.gold;
+    {
+        Canvas c(kBox, kBox);
+        cairo_t* cr = c.cr();
+        double x = 34, y = 112, w = 172, h = 112;
+        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 4, w, h, 14); }, 0, 3, 8, {0, 0, 0, 0.3});
+        roundedRect(cr, x, y, w, h, 14);
+        fillVertical(cr, y, y + h, lighten(box, 0.1), darken(box, 0.12), true);
+        setColour(cr, darken(box, 0.35));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, kBox / 2.0 - 14, y, 28, h);
+        setColour(cr, ribbon);
+        cairo_fill(cr);
+        cairo_rectangle(cr, x + 2, y, w - 4, 10);
+        setColour(cr, withAlpha(darken(box, 0.5), 0.35));
+        cairo_fill(cr);
+        s.save(c, "gift_box_down.png");
+    }
+    {
+        Canvas c(kBox, kBox);
+        cairo_t* cr = c.cr();
+        const double spots[7][3] = {{78, 106, 30}, {120, 96, 36}, {162, 106, 30}, {98, 112, 26},
+                                    {142, 112, 26}, {60, 114, 20}, {180, 114, 20}};
+        const char* tones[3] = {"#38C6F4", "#8E6CF0", "#2ED3A0"};
+        for (int i = 0; i < 7; ++i) icon::gem(cr, spots[i][0], spots[i][1], spots[i][2] * 1.3, hex(tones[i % 3]));
+        s.save(c, "gift_box_gems.png");
+    }
+    {
+        Canvas c(kBox, kBox);
+        cairo_t* cr = c.cr();
+        double x = 24, y = 84, w = 192, h = 40;
+        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 4, w, h, 12); }, 0, 3, 6, {0, 0, 0, 0.3});
+        roundedRect(cr, x, y, w, h, 12);
+        fillVertical(cr, y, y + h, lighten(box, 0.25), box, true);
+        setColour(cr, darken(box, 0.35));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, kBox / 2.0 - 14, y, 28, h);
+        setColour(cr, ribbon);
+        cairo_fill(cr);
+        for (int side = -1; side <= 1; side += 2) {
+            cairo_save(cr);
+            cairo_translate(cr, kBox / 2.0 + side * 28, y - 18);
+            cairo_rotate(cr, side * 0.45);
+            cairo_scale(cr, 1.7, 1);
+            circle(cr, 0, 0, 15);
+            cairo_restore(cr);
+            setColour(cr, ribbon);
+            cairo_set_line_width(cr, 9);
+            cairo_stroke_preserve(cr);
+            setColour(cr, darken(ribbon, 0.3));
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+        }
+        circle(cr, kBox / 2.0, y - 4, 12);
+        setColour(cr, darken(ribbon, 0.1));
+        cairo_fill(cr);
+        s.save(c, "gift_box_up.png");
+    }
+    const char* amounts[assetnames::kGemPrizes] = {"125", "150", "175"};
+    for (int g = 0; g < assetnames::kGemPrizes; ++g) {
+        Canvas c(210, 84);
+        cairo_t* cr = c.cr();
+        icon::gem(cr, 44, 42, 64, s.pal.gem);
+        TextStyle t;
+        t.size = 62;
+        t.fill = s.pal.gold;
+        t.outline = darken(s.pal.orange, 0.45);
+        t.outlineWidth = 4;
+        t.shadow = {0, 0, 0, 0.35};
+        t.shadowDy = 4;
+        textAligned(cr, std::string("+") + amounts[g], 80, 42, -1, t);
+        s.save(c, assetnames::gemPrize(g));
+    }
+}
+
+} // namespace
+
+void paintPanels(Studio& s) {
+    {
+        // board 540 x 500 under a ribbon; the level label sits 125 above its middle, the pole
+        // 90 below it
+        Canvas c(560, 544);
+        board(c.cr(), 10, 44, 540, 500, s.pal, "WELL DONE!", s.pal.green);
+        s.save(c, "lvl_c_pop.png");
+    }
+    shineRays(s);
+    pole(s);
+    coinCounter(s);
+    {
+        Canvas c(44, 44);
+        icon::gem(c.cr(), 22, 22, 42, s.pal.gem);
+        s.save(c, "diamond_partical_0.png");
+    }
+    giftBox(s);
+    auto arrow = [](cairo_t* cr, double x, double y, double sz) { icon::play(cr, x, y, sz, {1, 1, 1, 1}); };
+    ButtonSpec next{260, 96, s.pal.green, -1, "NEXT", 48, arrow, 40};
+    next.iconLeft = false;
+    paintButton(s, "lc_next_btn.png", next);
+    ButtonSpec next2{220, 92, s.pal.blue, -1, "NEXT", 44, arrow, 36};
+    next2.iconLeft = false;
+    paintButton(s, "next_btn_2.png", next2);
+    paintButton(s, "free_gift_btn.png",
+                {240, 92, s.pal.orange, -1, "FREE GIFT", 40,
+                 [](cairo_t* cr, double x, double y, double sz) { icon::video(cr, x, y, sz, {1, 1, 1, 1}); }, 40});
+}

@@ -1,0 +1,171 @@
+// Stands (glass tubes on a base, drawn over their balls), the lock badge of spare stands, the
+// tutorial's pointing hand and the extra-tube prize.
+#include "Shapes.h"
+#include "Studio.h"
+
+#include "Icons.h"
+#include "app/AssetNames.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kWidth = 110; // wide enough that a tap near a stand hits it
+
+int standHeight(int capacity) {
+    // The top of the tube sits 40 above the top ball's slot rule; the anchor is 13 % up.
+    return static_cast<int>(std::lround((40.0 * capacity + 40.0) / 0.87));
+}
+
+} // namespace
+
+void drawStand(cairo_t* cr, double cx, double anchorY, int capacity, const Palette& pal) {
+    double top = anchorY - (40.0 * capacity + 40.0) + 3;
+    // Balls rest 50 above the anchor (40 for capacity 6, whose slots sit 10 lower).
+    double ballBottom = anchorY - (capacity == 6 ? 40 : 50) + 19;
+    double inner = 48, wall = 4;
+    double bottom = ballBottom + 4;
+    double x = cx - inner / 2 - wall, w = inner + 2 * wall;
+    double r = 20;
+    // glass: a faint light body so balls of every colour stand out on every skin
+    auto tube = [&](cairo_t* m) { roundedRect(m, x, top + 6, w, bottom - top - 6, r); };
+    softShadow(cr, tube, 0, 3, 8, {0, 0, 0, 0.18});
+    tube(cr);
+    fillVertical(cr, top, bottom, {1, 1, 1, 0.30}, {1, 1, 1, 0.16});
+    // walls
+    tube(cr);
+    setColour(cr, {1, 1, 1, 0.85});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    roundedRect(cr, x - 1.5, top + 4.5, w + 3, bottom - top - 3, r + 1.5);
+    setColour(cr, withAlpha(darken(pal.boardRim, 0.55), 0.45));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // a tall reflection along the left wall
+    roundedRect(cr, x + 6, top + 16, 5, bottom - top - 40, 2.5);
+    setColour(cr, {1, 1, 1, 0.45});
+    cairo_fill(cr);
+    // the rim at the mouth
+    roundedRect(cr, x - 6, top, w + 12, 10, 5);
+    fillVertical(cr, top, top + 10, hex("#FFFFFF"), hex("#D9E6EE"), true);
+    setColour(cr, withAlpha(darken(pal.boardRim, 0.55), 0.6));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    // the base the tube stands in
+    double by = bottom - 10, bh = 22, bw = 100;
+    Colour base = hex("#6F8FA8");
+    softShadow(cr, [&](cairo_t* m) { roundedRect(m, cx - bw / 2, by + 4, bw, bh, 11); }, 0, 2, 6,
+               {0, 0, 0, 0.3});
+    roundedRect(cr, cx - bw / 2, by + 5, bw, bh - 5, 10);
+    setColour(cr, darken(base, 0.3));
+    cairo_fill(cr);
+    roundedRect(cr, cx - bw / 2, by, bw, bh - 5, 10);
+    fillVertical(cr, by, by + bh - 5, lighten(base, 0.25), base, true);
+    setColour(cr, darken(base, 0.35));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    roundedRect(cr, cx - bw / 2 + 10, by + 3, bw - 20, 4, 2);
+    setColour(cr, {1, 1, 1, 0.35});
+    cairo_fill(cr);
+}
+
+void drawHand(cairo_t* cr, double tipX, double tipY, double scale) {
+    cairo_save(cr);
+    cairo_translate(cr, tipX, tipY);
+    cairo_scale(cr, scale, scale);
+    auto shape = [](cairo_t* m) {
+        // index finger pointing up, three folded fingers, thumb on the left
+        roundedRect(m, -13, -2, 26, 80, 13);
+        roundedRect(m, 8, 44, 24, 44, 12);
+        roundedRect(m, 26, 52, 22, 40, 11);
+        roundedRect(m, 40, 62, 20, 34, 10);
+        roundedRect(m, -14, 56, 72, 70, 22);
+        cairo_save(m);
+        cairo_translate(m, -18, 82);
+        cairo_rotate(m, -0.7);
+        roundedRect(m, -12, -28, 24, 52, 12);
+        cairo_restore(m);
+    };
+    softShadow(cr, shape, 3, 5, 8, {0, 0, 0, 0.3});
+    shape(cr);
+    setColour(cr, hex("#2B3A4A"));
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    shape(cr);
+    fillVertical(cr, -2, 126, hex("#FFFFFF"), hex("#E8EEF3"));
+    // the nail
+    roundedRect(cr, -7, 4, 14, 14, 6);
+    setColour(cr, hex("#F3D9E0"));
+    cairo_fill(cr);
+    // cuff
+    roundedRect(cr, -14, 118, 72, 22, 8);
+    setColour(cr, hex("#3B8FE0"));
+    cairo_fill_preserve(cr);
+    setColour(cr, hex("#2B3A4A"));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void paintStands(Studio& s) {
+    for (int cap = assetnames::kStandCapacityMin; cap <= assetnames::kStandCapacityMax; ++cap) {
+        int h = standHeight(cap);
+        Canvas c(kWidth, h);
+        drawStand(c.cr(), kWidth / 2.0, h * 0.87, cap, s.pal);
+        s.save(c, assetnames::stand(cap));
+    }
+    {
+        // the lock over a spare stand: a video badge, opened by a rewarded video
+        Canvas c(72, 72);
+        cairo_t* cr = c.cr();
+        softShadow(cr, [](cairo_t* m) { circle(m, 36, 36, 30); }, 0, 3, 6, {0, 0, 0, 0.35});
+        circle(cr, 36, 36, 31);
+        setColour(cr, darken(s.pal.orange, 0.3));
+        cairo_fill(cr);
+        circle(cr, 36, 34, 30);
+        fillVertical(cr, 4, 64, lighten(s.pal.orange, 0.2), s.pal.orange);
+        circle(cr, 36, 34, 30);
+        setColour(cr, {1, 1, 1, 0.9});
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        icon::video(cr, 36, 34, 36, {1, 1, 1, 1});
+        circle(cr, 56, 54, 13);
+        setColour(cr, hex("#2B3A4A"));
+        cairo_fill(cr);
+        icon::lock(cr, 56, 53, 20, s.pal.gold, {1, 1, 1, 1});
+        s.save(c, "stand_video_icon.png");
+    }
+    {
+        // fingertip at 40 % across and 80 % up, where the game anchors the hand
+        Canvas c(130, 160);
+        drawHand(c.cr(), 0.4 * 130, 0.2 * 160, 0.9);
+        s.save(c, "hand_ind.png");
+    }
+    {
+        // the extra tube promised for the next level, spinning on the level-complete panel
+        Canvas c(150, 150);
+        cairo_t* cr = c.cr();
+        cairo_pattern_t* p = cairo_pattern_create_radial(75, 75, 10, 75, 75, 75);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.6, 0.9);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.6, 0);
+        circle(cr, 75, 75, 75);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_save(cr);
+        cairo_translate(cr, 75, 75);
+        cairo_scale(cr, 0.62, 0.62);
+        drawStand(cr, 0, 80, 3, s.pal);
+        cairo_restore(cr);
+        circle(cr, 112, 40, 22);
+        setColour(cr, s.pal.green);
+        cairo_fill_preserve(cr);
+        setColour(cr, {1, 1, 1, 1});
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        TextStyle t = inkOn(s.pal.green, 26);
+        text(cr, "+1", 112, 40, t);
+        s.save(c, "lc_tube_fill_animationl_.png");
+    }
+}
