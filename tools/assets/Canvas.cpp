@@ -1,11 +1,14 @@
 #include "Canvas.h"
 
 #include <cairo-ft.h>
+#include <png.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -102,8 +105,49 @@ Canvas::~Canvas() {
 }
 
 bool Canvas::save(const std::string& path) const {
+    // cairo's own PNG writer compresses hard; a light setting keeps the build quick, and the
+    // files stay small because the art is flat.
     cairo_surface_flush(surface_);
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
+    png_write_info(png, info);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    int stride = cairo_image_surface_get_stride(surface_);
+    std::vector<unsigned char> row(static_cast<size_t>(width_) * 4);
+    for (int y = 0; y < height_; ++y) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width_; ++x) {
+            uint32_t p = src[x];
+            unsigned a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+            if (a != 0 && a != 255) {
+                // cairo stores premultiplied colour; PNG wants it straight
+                r = (r * 255 + a / 2) / a;
+                g = (g * 255 + a / 2) / a;
+                b = (b * 255 + a / 2) / a;
+            }
+            unsigned char* d = &row[static_cast<size_t>(x) * 4];
+            d[0] = static_cast<unsigned char>(std::min(r, 255u));
+            d[1] = static_cast<unsigned char>(std::min(g, 255u));
+            d[2] = static_cast<unsigned char>(std::min(b, 255u));
+            d[3] = static_cast<unsigned char>(a);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
 }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -165,13 +209,34 @@ void fillVertical(cairo_t* cr, double y0, double y1, Colour top, Colour bottom, 
 
 void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double dx, double dy,
                 double blur, Colour colour) {
-    cairo_surface_t* target = cairo_get_target(cr);
-    int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+    // Find the shape's box in device space, so only that region (plus the blur) is worked on.
+    cairo_save(cr);
+    cairo_new_path(cr);
+    shape(cr);
+    double x0, y0, x1, y1;
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_new_path(cr);
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double lo[2] = {1e9, 1e9}, hi[2] = {-1e9, -1e9};
+    for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(cr, &xs[i], &ys[i]);
+        lo[0] = std::min(lo[0], xs[i]);
+        lo[1] = std::min(lo[1], ys[i]);
+        hi[0] = std::max(hi[0], xs[i]);
+        hi[1] = std::max(hi[1], ys[i]);
+    }
+    cairo_restore(cr);
+    int margin = static_cast<int>(blur * 2 + 4);
+    int ox = static_cast<int>(std::floor(lo[0] + dx)) - margin;
+    int oy = static_cast<int>(std::floor(lo[1] + dy)) - margin;
+    int w = static_cast<int>(std::ceil(hi[0] - lo[0])) + 2 * margin + 2;
+    int h = static_cast<int>(std::ceil(hi[1] - lo[1])) + 2 * margin + 2;
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     cairo_t* m = cairo_create(mask);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);
-    cairo_translate(m, dx, dy);
+    cairo_translate(m, dx - ox, dy - oy);
     cairo_transform(m, &matrix);
     shape(m);
     cairo_set_source_rgba(m, 0, 0, 0, 1);
@@ -181,7 +246,7 @@ void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double 
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setColour(cr, colour);
-    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_mask_surface(cr, mask, ox, oy);
     cairo_restore(cr);
     cairo_surface_destroy(mask);
 }

@@ -2,6 +2,7 @@
 // tutorial's pointing hand and the extra-tube prize.
 #include "Shapes.h"
 #include "Studio.h"
+#include "Widgets.h"
 
 #include "Icons.h"
 #include "app/AssetNames.h"

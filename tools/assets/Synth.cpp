@@ -9,21 +9,41 @@ Track::Track(double seconds, int sampleRate)
 
 double noteFreq(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
+namespace {
+
+// A sine that advances by rotation, with an exponential decay applied as a factor: the same as
+// sin() and exp() per sample, far cheaper for long notes.
+struct Phasor {
+    double c, s, re = 0, im = 0, amp, decay;
+    Phasor(double freq, int rate, double gain, double decaySeconds)
+        : c(std::cos(2 * M_PI * freq / rate)), s(std::sin(2 * M_PI * freq / rate)), re(1), amp(gain),
+          decay(decaySeconds > 0 ? std::exp(-1.0 / (decaySeconds * rate)) : 1.0) {}
+    double next() {
+        double v = im * amp;
+        double r = re * c - im * s;
+        im = re * s + im * c;
+        re = r;
+        amp *= decay;
+        return v;
+    }
+};
+
+} // namespace
+
 void tone(Track& t, double start, double freq, double gain, const std::vector<Partial>& partials,
           double attack, double length) {
     double longest = 0;
     for (auto& p : partials) longest = std::max(longest, p.decay);
     double dur = length > 0 ? length : longest * 7; // until about -60 dB
+    std::vector<Phasor> osc;
+    for (auto& p : partials)
+        if (freq * p.ratio < t.rate / 2.0) osc.emplace_back(freq * p.ratio, t.rate, p.gain, p.decay);
     size_t s0 = t.at(start), n = static_cast<size_t>(dur * t.rate);
     for (size_t i = 0; i < n && s0 + i < t.samples.size(); ++i) {
         double x = static_cast<double>(i) / t.rate;
         double env = x < attack ? x / attack : 1.0;
         double v = 0;
-        for (auto& p : partials) {
-            double f = freq * p.ratio;
-            if (f >= t.rate / 2.0) continue;
-            v += p.gain * std::exp(-x / p.decay) * std::sin(2 * M_PI * f * x);
-        }
+        for (auto& o : osc) v += o.next();
         if (length > 0 && x > length - 0.01) env *= std::max(0.0, (length - x) / 0.01);
         t.samples[s0 + i] += static_cast<float>(gain * env * v);
     }
@@ -55,17 +75,19 @@ void sweep(Track& t, double start, double dur, double f0, double f1, double gain
 
 void pad(Track& t, double start, double dur, double freq, double gain, double attack, double release) {
     size_t s0 = t.at(start), n = static_cast<size_t>((dur + release) * t.rate);
-    const double detune[3] = {1.0, 1.0021, 0.9979};
+    std::vector<Phasor> osc;
+    for (double d : {1.0, 1.0021, 0.9979}) {
+        osc.emplace_back(freq * d, t.rate, 1.0 / 3, 0);
+        osc.emplace_back(3 * freq * d, t.rate, 0.11 / 3, 0);
+        osc.emplace_back(5 * freq * d, t.rate, 0.04 / 3, 0);
+    }
     for (size_t i = 0; i < n && s0 + i < t.samples.size(); ++i) {
         double x = static_cast<double>(i) / t.rate;
         double env = x < attack ? 0.5 - 0.5 * std::cos(M_PI * x / attack) : 1.0;
         if (x > dur) env *= std::max(0.0, 1 - (x - dur) / release);
         double v = 0;
-        for (double d : detune) {
-            double ph = 2 * M_PI * freq * d * x;
-            v += std::sin(ph) + 0.11 * std::sin(3 * ph) + 0.04 * std::sin(5 * ph);
-        }
-        t.samples[s0 + i] += static_cast<float>(gain * env * v / 3);
+        for (auto& o : osc) v += o.next();
+        t.samples[s0 + i] += static_cast<float>(gain * env * v);
     }
 }
 

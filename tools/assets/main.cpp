@@ -9,6 +9,8 @@
 #include "app/AssetNames.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -73,18 +75,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    paintBalls(s);
-    paintStands(s);
-    paintBackgrounds(s);
-    paintHud(s);
-    paintMenu(s);
-    paintLevelSelect(s);
-    paintPanels(s);
-    paintShop(s);
-    paintPopups(s);
-    paintParticles(s);
-    writeSounds(s);
-    writeMusic(s);
+    using Painter = void (*)(Studio&);
+    const std::pair<const char*, Painter> painters[] = {
+        {"paintBalls", paintBalls},
+        {"paintStands", paintStands},
+        {"paintBackgrounds", paintBackgrounds},
+        {"paintHud", paintHud},
+        {"paintMenu", paintMenu},
+        {"paintLevelSelect", paintLevelSelect},
+        {"paintPanels", paintPanels},
+        {"paintShop", paintShop},
+        {"paintPopups", paintPopups},
+        {"paintParticles", paintParticles},
+        {"writeSounds", writeSounds},
+        {"writeMusic", writeMusic},
+    };
+    bool timing = std::getenv("TINTWELL_ASSETS_TIMING") != nullptr;
+    for (auto [name, paint] : painters) {
+        auto t0 = std::chrono::steady_clock::now();
+        paint(s);
+        if (timing)
+            std::cout << name << ": "
+                      << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() << " s\n";
+    }
 
     // The labels' font ships under the name the screens ask for.
     fs::copy_file(font, fs::path(s.outDir) / "calibrib.ttf", fs::copy_options::overwrite_existing, ec);
