@@ -140,7 +140,6 @@ void splashLogo(Studio& s) {
         for (int j = 0; j < 3; ++j) drawBall(cr, cx + 1, anchor - 50 - 40 * j, 1.0, 1, rows[k][j], s.pal);
         drawStand(cr, cx, anchor, 3, s.pal);
     }
-    drawBall(cr, 384 + 150 + 1, 700 - 50 - 40 * 3 - 50, 1.0, 1, 3, s.pal);
     // the name, one ball colour per letter
     const std::string name = "Tintwell";
     const int tones[8] = {0, 5, 2, 3, 6, 1, 4, 7};

@@ -15,6 +15,12 @@ constexpr double kR = 18.6; // ball radius: about 38 units across
 
 bool isLight(Colour c) { return luminance(c) > 0.42; }
 
+// Dark ink where it contrasts better than white (by WCAG contrast ratio).
+bool wantsDarkInk(Colour c) {
+    double l = luminance(c);
+    return (l + 0.05) / 0.08 > 1.05 / (l + 0.05);
+}
+
 void outline(cairo_t* cr, Colour c, double width = 1.4) {
     circle(cr, kC, kC, kR - width / 2);
     setColour(cr, darken(c, isLight(c) ? 0.42 : 0.5));
@@ -253,13 +259,25 @@ void fullBody(cairo_t* cr, int style, Colour c) {
     outline(cr, c);
 }
 
+// Reflected light along the lower right edge: lifts dark balls off dark skins.
+void rimLight(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, kC, kC, kR - 1.6, 0.05 * M_PI, 0.7 * M_PI);
+    setColour(cr, {1, 1, 1, 0.32});
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
 void backOverlay(cairo_t* cr, int style, int colour, Colour c) {
+    rimLight(cr);
     if (style == 1) {
         double s = 17;
-        Colour ink = isLight(c) ? withAlpha(darken(c, 0.62), 0.9) : Colour{1, 1, 1, 0.95};
+        bool dark = wantsDarkInk(c);
+        Colour ink = dark ? withAlpha(darken(c, 0.68), 0.92) : Colour{1, 1, 1, 0.96};
         // a faint offset copy lifts the symbol off the ball
         symbol(cr, colour, kC, kC + 2.5, s);
-        setColour(cr, withAlpha(isLight(c) ? lighten(c, 0.6) : darken(c, 0.55), 0.55));
+        setColour(cr, withAlpha(dark ? lighten(c, 0.6) : darken(c, 0.55), 0.55));
         cairo_fill(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         symbol(cr, colour, kC, kC + 1.5, s);

@@ -27,9 +27,6 @@ void packButton(Studio& s, int pack) {
     buttonBody(cr, 4, 4, kPackW - 8, kPackH - 10, body, 40);
     TextStyle t = inkOn(body, 56);
     textAligned(cr, kPackNames[pack], 36, kPackH - 0.65 * kPackH, -1, t);
-    // three little balls of the pack's colour mood after the name
-    double x = 40 + textWidth(cr, kPackNames[pack], 56) + 30;
-    for (int k = 0; k < 3; ++k) drawBall(cr, x + k * 26, kPackH - 0.65 * kPackH, 0.55, 1, (pack * 3 + k) % 13, s.pal);
     // bar track, centred on (227, 33.5 from the bottom)
     double cy = kPackH - 33.5;
     pill(cr, 227 - 199, cy - 15, 398, 30);

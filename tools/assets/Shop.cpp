@@ -27,16 +27,22 @@ void cell(Studio& s) {
     s.save(c, "h_done_btn.png");
 }
 
+// Locked items stay visible under a light veil, with a padlock badge in the corner.
 void lockCover(Studio& s) {
     Canvas c(kCell, kCell);
     cairo_t* cr = c.cr();
     roundedRect(cr, 6, 6, kCell - 12, kCell - 12, kCellRadius);
-    setColour(cr, {0.08, 0.12, 0.22, 0.5});
+    setColour(cr, {0.12, 0.18, 0.3, 0.32});
     cairo_fill(cr);
-    circle(cr, kCell / 2.0, kCell / 2.0, 40);
-    setColour(cr, {1, 1, 1, 0.9});
-    cairo_fill(cr);
-    icon::lock(cr, kCell / 2.0, kCell / 2.0 - 3, 58, s.pal.gold, hex("#7C8DA3"));
+    double bx = kCell - 44, by = kCell - 44;
+    softShadow(cr, [&](cairo_t* m) { circle(m, bx, by, 28); }, 0, 2, 5, {0, 0, 0, 0.35});
+    circle(cr, bx, by, 28);
+    setColour(cr, {1, 1, 1, 1});
+    cairo_fill_preserve(cr);
+    setColour(cr, s.pal.boardRim);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    icon::lock(cr, bx, by - 2, 40, s.pal.gold, hex("#7C8DA3"));
     s.save(c, "h_lock_btn.png");
 }
 

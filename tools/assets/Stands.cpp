@@ -22,51 +22,62 @@ int standHeight(int capacity) {
 
 void drawStand(cairo_t* cr, double cx, double anchorY, int capacity, const Palette& pal) {
     double top = anchorY - (40.0 * capacity + 40.0) + 3;
-    // Balls rest 50 above the anchor (40 for capacity 6, whose slots sit 10 lower).
-    double ballBottom = anchorY - (capacity == 6 ? 40 : 50) + 19;
-    double inner = 48, wall = 4;
-    double bottom = ballBottom + 4;
+    // Height above the anchor of the lowest ball's bottom edge: the game's slots start 50 up
+    // (40 for capacity 6, whose slots sit 10 lower) and the tutorial's capacity-4 slots 45 up.
+    double clearance = capacity == 6 ? 21 : capacity == 4 ? 26 : 31;
+    double bottom = anchorY - clearance + 2;
+    double inner = 50, wall = 3;
     double x = cx - inner / 2 - wall, w = inner + 2 * wall;
-    double r = 20;
-    // glass: a faint light body so balls of every colour stand out on every skin
+    double r = 22;
+    Colour edge = darken(pal.boardRim, 0.62);
     auto tube = [&](cairo_t* m) { roundedRect(m, x, top + 6, w, bottom - top - 6, r); };
-    softShadow(cr, tube, 0, 3, 8, {0, 0, 0, 0.18});
+    softShadow(cr, tube, 0, 3, 8, {0, 0, 0, 0.16});
+    // glass: a faint light body, darker towards the walls so it reads as a cylinder on light
+    // skins and as a lit tube on dark ones
     tube(cr);
-    fillVertical(cr, top, bottom, {1, 1, 1, 0.30}, {1, 1, 1, 0.16});
-    // walls
+    setColour(cr, {1, 1, 1, 0.24});
+    cairo_fill_preserve(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, edge.r, edge.g, edge.b, 0.16);
+    cairo_pattern_add_color_stop_rgba(p, 0.22, edge.r, edge.g, edge.b, 0.0);
+    cairo_pattern_add_color_stop_rgba(p, 0.75, edge.r, edge.g, edge.b, 0.0);
+    cairo_pattern_add_color_stop_rgba(p, 1, edge.r, edge.g, edge.b, 0.2);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
     tube(cr);
-    setColour(cr, {1, 1, 1, 0.85});
+    setColour(cr, {1, 1, 1, 0.9});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     roundedRect(cr, x - 1.5, top + 4.5, w + 3, bottom - top - 3, r + 1.5);
-    setColour(cr, withAlpha(darken(pal.boardRim, 0.55), 0.45));
+    setColour(cr, withAlpha(edge, 0.5));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     // a tall reflection along the left wall
-    roundedRect(cr, x + 6, top + 16, 5, bottom - top - 40, 2.5);
-    setColour(cr, {1, 1, 1, 0.45});
+    roundedRect(cr, x + 6, top + 16, 4.5, bottom - top - 44, 2.25);
+    setColour(cr, {1, 1, 1, 0.5});
     cairo_fill(cr);
     // the rim at the mouth
     roundedRect(cr, x - 6, top, w + 12, 10, 5);
-    fillVertical(cr, top, top + 10, hex("#FFFFFF"), hex("#D9E6EE"), true);
-    setColour(cr, withAlpha(darken(pal.boardRim, 0.55), 0.6));
+    fillVertical(cr, top, top + 10, hex("#FFFFFF"), hex("#D5E3EE"), true);
+    setColour(cr, withAlpha(edge, 0.6));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    // the base the tube stands in
-    double by = bottom - 10, bh = 22, bw = 100;
-    Colour base = hex("#6F8FA8");
-    softShadow(cr, [&](cairo_t* m) { roundedRect(m, cx - bw / 2, by + 4, bw, bh, 11); }, 0, 2, 6,
+    // the base the tube stands in, kept below the lowest ball since the stand draws over it
+    double by = anchorY - clearance + 1, bh = 24, bw = 100;
+    Colour base = hex("#7F9CBA");
+    softShadow(cr, [&](cairo_t* m) { roundedRect(m, cx - bw / 2, by + 3, bw, bh, 12); }, 0, 2, 6,
                {0, 0, 0, 0.3});
-    roundedRect(cr, cx - bw / 2, by + 5, bw, bh - 5, 10);
-    setColour(cr, darken(base, 0.3));
+    roundedRect(cr, cx - bw / 2, by + 6, bw, bh - 6, 9);
+    setColour(cr, darken(base, 0.32));
     cairo_fill(cr);
-    roundedRect(cr, cx - bw / 2, by, bw, bh - 5, 10);
-    fillVertical(cr, by, by + bh - 5, lighten(base, 0.25), base, true);
-    setColour(cr, darken(base, 0.35));
+    roundedRect(cr, cx - bw / 2, by, bw, bh - 6, 9);
+    fillVertical(cr, by, by + bh - 6, lighten(base, 0.3), base, true);
+    setColour(cr, darken(base, 0.38));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    roundedRect(cr, cx - bw / 2 + 10, by + 3, bw - 20, 4, 2);
-    setColour(cr, {1, 1, 1, 0.35});
+    roundedRect(cr, cx - bw / 2 + 9, by + 2.5, bw - 18, 4, 2);
+    setColour(cr, {1, 1, 1, 0.45});
     cairo_fill(cr);
 }
 
@@ -147,8 +158,8 @@ void paintStands(Studio& s) {
         // the extra tube promised for the next level, spinning on the level-complete panel
         Canvas c(150, 150);
         cairo_t* cr = c.cr();
-        cairo_pattern_t* p = cairo_pattern_create_radial(75, 75, 10, 75, 75, 75);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.6, 0.9);
+        cairo_pattern_t* p = cairo_pattern_create_radial(75, 75, 10, 75, 75, 60);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.6, 0.75);
         cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.6, 0);
         circle(cr, 75, 75, 75);
         cairo_set_source(cr, p);
