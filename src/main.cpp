@@ -30,7 +30,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tintwell [options]\n"
     "  --data-dir DIR     where settings.json lives (default: $XDG_DATA_HOME/tintwell)\n"
-    "  --size WxH         frame size in pixels, which also picks the screen class (default 540x960)\n"
+    "  --size WxH         frame size in pixels, which also picks the screen class (default "
+    "540x960)\n"
     "  --seed N           seed of the random source (default: 1 with a script, else random)\n"
     "  --ads ok|none|fail how the desktop video stand-in behaves (default ok)\n"
     "  --headless         no window and no sound device (reads the script from standard input\n"
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::filesystem::path dataDir = opt.dataDir.empty() ? tw::defaultDataDir() : std::filesystem::path(opt.dataDir);
+    std::filesystem::path dataDir =
+        opt.dataDir.empty() ? tw::defaultDataDir() : std::filesystem::path(opt.dataDir);
     tw::Engine::Services services;
     services.settings = std::make_unique<tw::FileSettings>(dataDir);
 

@@ -27,8 +27,8 @@ TEST(BridgeStart, RegistersWithAdVideoPushThenHidesTheBanner) {
     fakes.install();
     Harness h;
     PlatformBridge::ShowBannerAds();
-    EXPECT_EQ(fakes.calls, (CallLog{"ad.setListener", "video.setListener", "push.setListener",
-                                    "ad.hide home"}));
+    EXPECT_EQ(fakes.calls,
+              (CallLog{"ad.setListener", "video.setListener", "push.setListener", "ad.hide home"}));
     ASSERT_NE(PlatformBridge::instance(), nullptr);
     EXPECT_EQ(fakes.ad.listener(), static_cast<AdListener*>(PlatformBridge::instance()));
     EXPECT_EQ(fakes.video.listener(), static_cast<VideoListener*>(PlatformBridge::instance()));
@@ -133,13 +133,18 @@ TEST_F(Bridge, AdCallbacksActOnlyOnTheRewardedPlacement) {
         int flg;
         bool earned;
     } cases[] = {
-        {"failed to load", [](AdListener& l, const std::string& n) { l.onAdFailedToLoad(n, "x"); }, 2, false},
-        {"will present", [](AdListener& l, const std::string& n) { l.onAdWillPresent(n); }, 3, false},
+        {"failed to load", [](AdListener& l, const std::string& n) { l.onAdFailedToLoad(n, "x"); },
+         2, false},
+        {"will present", [](AdListener& l, const std::string& n) { l.onAdWillPresent(n); }, 3,
+         false},
         {"closed", [](AdListener& l, const std::string& n) { l.onAdClosed(n); }, 2, false},
         {"will close", [](AdListener& l, const std::string& n) { l.onAdWillClose(n); }, 2, false},
-        {"reward", [](AdListener& l, const std::string& n) { l.onRewardEarned(n, "c", 1); }, 0, true},
-        {"left app", [](AdListener& l, const std::string& n) { l.onAdLeftApplication(n); }, 0, false},
-        {"failed to present", [](AdListener& l, const std::string& n) { l.onAdFailedToPresent(n, "x"); }, 0, false},
+        {"reward", [](AdListener& l, const std::string& n) { l.onRewardEarned(n, "c", 1); }, 0,
+         true},
+        {"left app", [](AdListener& l, const std::string& n) { l.onAdLeftApplication(n); }, 0,
+         false},
+        {"failed to present",
+         [](AdListener& l, const std::string& n) { l.onAdFailedToPresent(n, "x"); }, 0, false},
     };
     for (auto& c : cases) {
         for (std::string name : {"rewarded", "Rewarded", "rewardedVideo", "home", ""}) {
@@ -196,20 +201,22 @@ TEST_F(Bridge, SecondNetworkAndPushCallbacksThatDoNothing) {
 }
 
 TEST_F(Bridge, MoreGameLinkOpensOnlyWebAddresses) {
-    for (const char* url : {"https://example.com/dev?id=1", "http://example.com", "HTTPS://EXAMPLE.COM/x"})
+    for (const char* url :
+         {"https://example.com/dev?id=1", "http://example.com", "HTTPS://EXAMPLE.COM/x"})
         PlatformBridge::MoreGameLink(url);
     for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "market://details?id=x",
                             "https://a b", "https://x;rm -rf ~", "", "https://"})
         PlatformBridge::MoreGameLink(url);
-    EXPECT_EQ(h.phone->urls, (std::vector<std::string>{"https://example.com/dev?id=1",
-                                                       "http://example.com",
-                                                       "HTTPS://EXAMPLE.COM/x"}));
+    EXPECT_EQ(h.phone->urls,
+              (std::vector<std::string>{"https://example.com/dev?id=1", "http://example.com",
+                                        "HTTPS://EXAMPLE.COM/x"}));
 }
 
 TEST_F(Bridge, ExitGameCallsPopup1OrNothing) {
     PlatformBridge::exitGame(); // nothing registered: nothing happens
     int calls = 0;
-    h.engine->host().registerStaticMethod(AppActivityClassName, "popup1", "(I)V", [&] { calls += 100; });
+    h.engine->host().registerStaticMethod(AppActivityClassName, "popup1", "(I)V",
+                                          [&] { calls += 100; });
     PlatformBridge::exitGame();
     EXPECT_EQ(calls, 0);
     h.engine->host().registerStaticMethod(AppActivityClassName, "popup1", "()V", [&] { ++calls; });
@@ -302,7 +309,8 @@ TEST_F(Desktop, ReviewPromptClosesOnItsButton) {
     plugins().review->show(true);
     plugins().review->show(true); // one prompt at a time
     h.frames(1);
-    EXPECT_EQ(h.findAll([](tw::Node* n) { return n->describe() == "Enjoying Tintwell?"; }).size(), 1u);
+    EXPECT_EQ(h.findAll([](tw::Node* n) { return n->describe() == "Enjoying Tintwell?"; }).size(),
+              1u);
     h.tap(tw::Vec2{10, 10}); // outside the button: swallowed, stays
     EXPECT_NE(h.byText("Enjoying Tintwell?"), nullptr);
     h.tap(h.byText("Close"));

@@ -147,10 +147,9 @@ TEST_F(Script, DumpToAFileAndShotWithoutABackEnd) {
 }
 
 TEST_F(Script, MalformedLinesAreLoggedAndSkipped) {
-    const char* bad[] = {"wait",      "wait x",    "wait -1",  "wait nan", "wait inf",
-                         "wait 1e99", "wait 1 2",  "wait 2s",  "tap 1",    "tap a b",
-                         "tap 1 2 3", "back now",  "jump",     "dump a b", "shot",
-                         "quit now",  "WAIT 1",    "tap 1e999 0"};
+    const char* bad[] = {"wait",     "wait x",   "wait -1", "wait nan", "wait inf",  "wait 1e99",
+                         "wait 1 2", "wait 2s",  "tap 1",   "tap a b",  "tap 1 2 3", "back now",
+                         "jump",     "dump a b", "shot",    "quit now", "WAIT 1",    "tap 1e999 0"};
     auto frames = h.director().frames();
     int line = 0;
     for (const char* text : bad) {
@@ -174,7 +173,8 @@ TEST_F(Script, RunStopsAtQuitSkipsCommentsAndReadsCrlf) {
 }
 
 TEST_F(Script, RunStopsWhenTheGameEnds) {
-    root->scheduleOnce("end", [&](float) { h.director().end(); }, 0.5f);
+    root->scheduleOnce(
+        "end", [&](float) { h.director().end(); }, 0.5f);
     std::istringstream in("wait 10\ndump\n");
     driver.run(in);
     EXPECT_LE(h.director().frames(), 32u);
@@ -187,7 +187,8 @@ namespace {
 // Runs the program with `input` on standard input; returns the exit status and standard output.
 int runProgram(const std::vector<std::string>& args, const std::string& input, std::string& output,
                const TempDir& dir) {
-    auto in = dir.path / "stdin.txt", outFile = dir.path / "stdout.txt", errFile = dir.path / "stderr.txt";
+    auto in = dir.path / "stdin.txt", outFile = dir.path / "stdout.txt",
+         errFile = dir.path / "stderr.txt";
     std::ofstream(in, std::ios::binary) << input;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -214,8 +215,10 @@ TEST(Program, HeadlessScriptFromStandardInputPrintsTheSceneAndExits) {
     if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the game program is not built";
     TempDir dir;
     auto data = dir.path / "data";
-    std::vector<std::string> args{kProgram, "--headless", "--data-dir", data.string(), "--script", "-",
-                                  "--log", (dir.path / "log.txt").string(), "--seed", "7"};
+    std::vector<std::string> args{
+        kProgram,   "--headless", "--data-dir", data.string(),
+        "--script", "-",          "--log",      (dir.path / "log.txt").string(),
+        "--seed",   "7"};
     std::string out;
     ASSERT_EQ(runProgram(args, "wait 2\ndump\nquit\n", out, dir), 0);
     ASSERT_GE(out.size(), 5u);

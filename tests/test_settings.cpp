@@ -56,8 +56,9 @@ TEST(SettingsFile, MissingFolderIsCreatedOnFlush) {
 
 TEST(SettingsFile, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     QuietLog quiet;
-    for (std::string text : {std::string("{\"gCoin\": 5, \"isSFX\": tr"), std::string("\x01\xff garbage"),
-                             std::string("[1, 2, 3]"), std::string("42"), std::string("")}) {
+    for (std::string text :
+         {std::string("{\"gCoin\": 5, \"isSFX\": tr"), std::string("\x01\xff garbage"),
+          std::string("[1, 2, 3]"), std::string("42"), std::string("")}) {
         TempDir dir;
         write(dir.path / "settings.json", text);
         tw::FileSettings s(dir.path);

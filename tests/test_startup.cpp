@@ -14,9 +14,8 @@
 namespace {
 
 const nlohmann::json kFirstRun = {
-    {"LaunchTWS", true},       {"LaunchTWS1", true},      {"isSFX", true},
-    {"isMUSIC", true},         {"isVIBRATE", true},       {"gCoin", 10},
-    {"gTWisLvlOpen_0", true},  {"gTWisLvlOpen_1", true},
+    {"LaunchTWS", true}, {"LaunchTWS1", true}, {"isSFX", true},          {"isMUSIC", true},
+    {"isVIBRATE", true}, {"gCoin", 10},        {"gTWisLvlOpen_0", true}, {"gTWisLvlOpen_1", true},
 };
 
 nlohmann::json readJson(const std::filesystem::path& file) {
@@ -120,8 +119,11 @@ TEST(StartUp, OnlyTheFrameHeightDecidesTheScreenClass) {
     struct Case {
         tw::Size frame;
         bool tall;
-    } cases[] = {{{1080, 2000}, true}, {{1080, 1999}, false}, {{100, 2400}, true},
-                 {{3000, 1999}, false}, {{540, 960}, false}};
+    } cases[] = {{{1080, 2000}, true},
+                 {{1080, 1999}, false},
+                 {{100, 2400}, true},
+                 {{3000, 1999}, false},
+                 {{540, 960}, false}};
     for (auto c : cases) {
         AppHarness h(c.frame);
         h.startUp();

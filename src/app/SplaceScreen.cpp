@@ -28,7 +28,8 @@ SplaceScreen::SplaceScreen() {
     foreground->setPosition(centre);
     foreground->setScale(sx, sy);
 
-    scheduleOnce("newGame", [this](float) { newGame(); }, kSplashSeconds);
+    scheduleOnce(
+        "newGame", [this](float) { newGame(); }, kSplashSeconds);
 
     // The foreground keeps its own scale, so it shows squeezed by the layer's factor only.
     if (isIphone || isIphoneX) {
@@ -38,7 +39,9 @@ SplaceScreen::SplaceScreen() {
     }
 }
 
-std::unique_ptr<SplaceScreen> SplaceScreen::create() { return std::make_unique<SplaceScreen>(); }
+std::unique_ptr<SplaceScreen> SplaceScreen::create() {
+    return std::make_unique<SplaceScreen>();
+}
 
 std::unique_ptr<tw::Scene> SplaceScreen::scene() {
     auto scene = std::make_unique<tw::Scene>();
@@ -46,4 +49,6 @@ std::unique_ptr<tw::Scene> SplaceScreen::scene() {
     return scene;
 }
 
-void SplaceScreen::newGame() { tw::engine().director().replaceScene(LMBallSort::scene()); }
+void SplaceScreen::newGame() {
+    tw::engine().director().replaceScene(LMBallSort::scene());
+}

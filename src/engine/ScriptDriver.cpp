@@ -151,8 +151,10 @@ bool ScriptDriver::execute(const std::string& line) {
             }
         }
     } else if (cmd == "quit") {
-        if (args != 0) malformed(line, "expected 'quit'");
-        else quit_ = true;
+        if (args != 0)
+            malformed(line, "expected 'quit'");
+        else
+            quit_ = true;
     } else {
         malformed(line, "unknown command");
     }

@@ -16,10 +16,10 @@
 // "frames", "time", "nodes": [...]}. "nodes" is a flat
 // list in drawing order (the running scene(s), then the overlay above them; input goes to them
 // in reverse). Each node has "id" (its index in the list), "parent" (the parent's id, -1 for a
-// root), "type", "image" or "text" when it shows one, "name" when it has one ("overlay" for the overlay's root), "tag", "z" (local
-// z-order), "globalZ", "opacity", "visible" (its own flag), "shown" (it and every ancestor
-// visible), "actions" (running-action count) and "box" [x, y, width, height] in visible design
-// coordinates.
+// root), "type", "image" or "text" when it shows one, "name" when it has one ("overlay" for the
+// overlay's root), "tag", "z" (local z-order), "globalZ", "opacity", "visible" (its own flag),
+// "shown" (it and every ancestor visible), "actions" (running-action count) and "box" [x, y, width,
+// height] in visible design coordinates.
 #pragma once
 
 #include <functional>

@@ -35,7 +35,8 @@ std::optional<AdsMode> parseAdsMode(const std::string& text) {
     return std::nullopt;
 }
 
-// --- Overlay pieces --------------------------------------------------------------------------------
+// --- Overlay pieces
+// --------------------------------------------------------------------------------
 
 tw::Node* playPlaceholderVideo(std::function<void()> onEnd) {
     if (overlayChild(kVideoNodeName)) return nullptr;
@@ -47,7 +48,8 @@ tw::Node* playPlaceholderVideo(std::function<void()> onEnd) {
     title->setPosition(vs.width / 2, vs.height / 2 + 60);
     auto* count = video->addChild(tw::Label::create("", kFont, 96));
     count->setPosition(vs.width / 2, vs.height / 2 - 80);
-    tw::addTouchListener(video, [](const tw::Touch&) { return true; }, {}, {}, /*swallow=*/true);
+    tw::addTouchListener(
+        video, [](const tw::Touch&) { return true; }, {}, {}, /*swallow=*/true);
 
     auto elapsed = std::make_shared<double>(0);
     auto show = [count](double left) { count->setString(std::to_string(int(std::ceil(left)))); };
@@ -76,7 +78,8 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
     prompt->setName(name);
 
     const tw::Size panelSize{520, 260};
-    auto* panel = prompt->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{250, 246, 236, 255}));
+    auto* panel =
+        prompt->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{250, 246, 236, 255}));
     panel->setContentSize(panelSize);
     panel->setPosition((vs.width - panelSize.width) / 2, (vs.height - panelSize.height) / 2);
     auto* text = panel->addChild(tw::Label::create(title, kFont, 44));
@@ -89,7 +92,8 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
     float x = (panelSize.width - rowWidth) / 2;
     std::vector<std::pair<tw::Node*, std::function<void()>>> hits;
     for (auto& b : buttons) {
-        auto* box = panel->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{60, 120, 200, 255}));
+        auto* box =
+            panel->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{60, 120, 200, 255}));
         box->setContentSize(buttonSize);
         box->setPosition(x, 40);
         box->setName(b.text);
@@ -116,7 +120,8 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
     return prompt;
 }
 
-// --- Ad plug-in ------------------------------------------------------------------------------------
+// --- Ad plug-in
+// ------------------------------------------------------------------------------------
 
 bool DesktopAdPlugin::isAvailable(const std::string& placement) {
     return mode_ != AdsMode::None && placement == "rewarded";
@@ -133,7 +138,8 @@ void DesktopAdPlugin::show(const std::string& placement) {
     if (played) deliver(this, [placement](AdListener& l) { l.onAdWillPresent(placement); });
 }
 
-// --- Second network --------------------------------------------------------------------------------
+// --- Second network
+// --------------------------------------------------------------------------------
 
 bool DesktopVideoNetwork::isReady(const std::string& placement) {
     return mode_ != AdsMode::None && placement == "rewardedVideo";
@@ -141,20 +147,23 @@ bool DesktopVideoNetwork::isReady(const std::string& placement) {
 
 void DesktopVideoNetwork::show(const std::string& placement) {
     if (!isReady(placement)) return;
-    int state = mode_ == AdsMode::Ok ? VideoListener::kFinishCompleted : VideoListener::kFinishSkipped;
+    int state =
+        mode_ == AdsMode::Ok ? VideoListener::kFinishCompleted : VideoListener::kFinishSkipped;
     auto* played = playPlaceholderVideo([this, placement, state] {
         deliver(this, [placement, state](VideoListener& l) { l.onFinished(placement, state); });
     });
     if (played) deliver(this, [placement](VideoListener& l) { l.onStarted(placement); });
 }
 
-// --- Review ----------------------------------------------------------------------------------------
+// --- Review
+// ----------------------------------------------------------------------------------------
 
 void DesktopReviewPlugin::show(bool /*force*/) {
     showOverlayPrompt("reviewPrompt", "Enjoying Tintwell?", {{"Close", {}}});
 }
 
-// --- Host activity ---------------------------------------------------------------------------------
+// --- Host activity
+// ---------------------------------------------------------------------------------
 
 void registerDesktopHost(tw::HostBridge& host, const std::string& className) {
     host.registerStaticMethod(className, "popup1", "()V", [] {

@@ -39,7 +39,9 @@ void FakeAdPlugin::setListener(AdListener* l) {
     AdPlugin::setListener(l);
 }
 
-void FakeAdPlugin::fire(Callback cb) { post(listener_, std::move(cb)); }
+void FakeAdPlugin::fire(Callback cb) {
+    post(listener_, std::move(cb));
+}
 
 void FakeAdPlugin::fireNow(const Callback& cb) {
     if (listener_) cb(*listener_);
@@ -77,7 +79,9 @@ void FakeVideoNetwork::setListener(VideoListener* l) {
     VideoNetwork::setListener(l);
 }
 
-void FakeVideoNetwork::fire(Callback cb) { post(listener_, std::move(cb)); }
+void FakeVideoNetwork::fire(Callback cb) {
+    post(listener_, std::move(cb));
+}
 
 void FakeVideoNetwork::fireNow(const Callback& cb) {
     if (listener_) cb(*listener_);
@@ -113,7 +117,9 @@ FakePlugins::~FakePlugins() {
         installPlugins({});
 }
 
-void FakePlugins::install() { installPlugins(set()); }
+void FakePlugins::install() {
+    installPlugins(set());
+}
 
 int FakePlugins::count(const std::string& call) const {
     return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {

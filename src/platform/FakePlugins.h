@@ -87,7 +87,9 @@ class FakeReviewPlugin : public ReviewPlugin {
 public:
     explicit FakeReviewPlugin(CallLog& log) : log_(log) {}
     void init() override { log_.push_back("review.init"); }
-    void show(bool force) override { log_.push_back(force ? "review.show true" : "review.show false"); }
+    void show(bool force) override {
+        log_.push_back(force ? "review.show true" : "review.show false");
+    }
 
 private:
     CallLog& log_;

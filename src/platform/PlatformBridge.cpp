@@ -18,11 +18,14 @@ void resumeIfPaused() {
     if (e && e->director().isPaused()) e->director().resume();
 }
 
-bool isRewarded(const std::string& name) { return name == kRewardedPlacement; }
+bool isRewarded(const std::string& name) {
+    return name == kRewardedPlacement;
+}
 
 } // namespace
 
-// --- Static operations ----------------------------------------------------------------------------
+// --- Static operations
+// ----------------------------------------------------------------------------
 
 void PlatformBridge::ShowBannerAds() {
     if (!listener) {
@@ -50,9 +53,13 @@ void PlatformBridge::rewardAd() {
     if (!p.ad->isAvailable(kRewardedPlacement)) p.ad->cache(kRewardedPlacement);
 }
 
-void PlatformBridge::hideAd() { plugins().ad->hide(kBannerPlacement); }
+void PlatformBridge::hideAd() {
+    plugins().ad->hide(kBannerPlacement);
+}
 
-void PlatformBridge::showAd() { hideAd(); }
+void PlatformBridge::showAd() {
+    hideAd();
+}
 
 void PlatformBridge::MoreGameLink(std::string url) {
     if (!tw::isWebAddress(url)) {
@@ -89,7 +96,9 @@ PlatformBridge::RewardPoll PlatformBridge::pollReward() {
     return RewardPoll::Pending;
 }
 
-PlatformBridge* PlatformBridge::instance() { return listener.get(); }
+PlatformBridge* PlatformBridge::instance() {
+    return listener.get();
+}
 
 void PlatformBridge::shutdown() {
     if (!listener) return;
@@ -100,7 +109,8 @@ void PlatformBridge::shutdown() {
     listener.reset();
 }
 
-// --- Ad plug-in callbacks -------------------------------------------------------------------------
+// --- Ad plug-in callbacks
+// -------------------------------------------------------------------------
 
 void PlatformBridge::onAdReceived(const std::string& name) {
     if (name == kBannerPlacement) showAd();
@@ -134,16 +144,20 @@ void PlatformBridge::onRewardEarned(const std::string& name, const std::string& 
     if (isRewarded(name)) isVideoRunning = true;
 }
 
-void PlatformBridge::onAdFailedToPresent(const std::string& /*name*/, const std::string& /*message*/) {}
+void PlatformBridge::onAdFailedToPresent(const std::string& /*name*/,
+                                         const std::string& /*message*/) {}
 
-// --- Second network callbacks ---------------------------------------------------------------------
+// --- Second network callbacks
+// ---------------------------------------------------------------------
 
 void PlatformBridge::onClicked(const std::string& /*placement*/) {}
 void PlatformBridge::onPlacementStateChanged(const std::string& /*placement*/, int /*oldState*/,
                                              int /*newState*/) {}
 void PlatformBridge::onReady(const std::string& /*placement*/) {}
 
-void PlatformBridge::onError(int /*code*/, const std::string& /*message*/) { flgAds = 2; }
+void PlatformBridge::onError(int /*code*/, const std::string& /*message*/) {
+    flgAds = 2;
+}
 
 void PlatformBridge::onStarted(const std::string& /*placement*/) {}
 
@@ -167,4 +181,5 @@ void PlatformBridge::onBannerUnloaded(const std::string& /*placement*/) {}
 void PlatformBridge::onBannerShown(const std::string& /*placement*/) {}
 void PlatformBridge::onBannerHidden(const std::string& /*placement*/) {}
 void PlatformBridge::onBannerClicked(const std::string& /*placement*/) {}
-void PlatformBridge::onBannerError(const std::string& /*placement*/, const std::string& /*message*/) {}
+void PlatformBridge::onBannerError(const std::string& /*placement*/,
+                                   const std::string& /*message*/) {}

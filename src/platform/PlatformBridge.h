@@ -8,7 +8,10 @@
 
 #include <string>
 
-class PlatformBridge : public tw::Layer, public AdListener, public VideoListener, public PushListener {
+class PlatformBridge : public tw::Layer,
+                       public AdListener,
+                       public VideoListener,
+                       public PushListener {
 public:
     // Creates the listener, registers it with the ad plug-in, the second network and the push
     // plug-in (in that order) and keeps the banner hidden. Later calls do nothing more.
@@ -44,7 +47,8 @@ public:
     void onAdClosed(const std::string& name) override;
     void onAdWillClose(const std::string& name) override;
     void onAdLeftApplication(const std::string& name) override;
-    void onRewardEarned(const std::string& name, const std::string& currency, double amount) override;
+    void onRewardEarned(const std::string& name, const std::string& currency,
+                        double amount) override;
     void onAdFailedToPresent(const std::string& name, const std::string& message) override;
 
     // --- Second ad network -------------------------------------------------------------------
@@ -67,6 +71,6 @@ public:
 };
 
 // Placement names.
-inline constexpr const char* kRewardedPlacement = "rewarded";      // ad plug-in
+inline constexpr const char* kRewardedPlacement = "rewarded";           // ad plug-in
 inline constexpr const char* kRewardedVideoPlacement = "rewardedVideo"; // second network
-inline constexpr const char* kBannerPlacement = "home";             // ad plug-in, kept hidden
+inline constexpr const char* kBannerPlacement = "home";                 // ad plug-in, kept hidden

@@ -36,7 +36,9 @@ Plugins current{&nullAd, &nullVideo, &nullPush, &nullReview};
 
 } // namespace
 
-Plugins& plugins() { return current; }
+Plugins& plugins() {
+    return current;
+}
 
 void installPlugins(Plugins set) {
     current.ad = set.ad ? set.ad : &nullAd;
