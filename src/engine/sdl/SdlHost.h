@@ -1,0 +1,66 @@
+// The SDL2 desktop host: a window (or, headless, an off-screen target of the same size) with the
+// exact-fit view, mouse and keys as touches and the Back key, window state as the app's trips to
+// the background, and the services that need SDL: drawing, text metrics, audio and the device.
+//
+// Implements: one window, one mouse-driven touch, Back from Esc / Backspace / AC_BACK, PNG
+// capture of exactly what the window shows. Does not implement: multi-touch, keyboard text
+// entry, vibration hardware (a log line stands in), sound pitch (effects play at their own pitch).
+#pragma once
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tw::sdl {
+
+struct HostOptions {
+    int width = 540, height = 960;
+    bool headless = false;
+    std::string title = "Tintwell";
+};
+
+class SdlHost {
+public:
+    // Opens a resizable window of the given size or, headless, an off-screen target of that size.
+    explicit SdlHost(HostOptions options);
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // False when SDL or the window/target could not be set up; nothing else works then.
+    bool ok() const;
+    bool headless() const;
+
+    // Resources whose text metrics come from the real fonts.
+    std::unique_ptr<tw::Resources> makeResources(std::filesystem::path assetDir);
+    // SDL_mixer audio; a silent Audio when headless or when there is no audio device.
+    std::unique_ptr<tw::Audio> makeAudio();
+    // Vibration as a log line; URLs (http and https only) opened with xdg-open, never through a
+    // shell. Headless, URLs are only logged.
+    std::unique_ptr<tw::Device> makeDevice();
+
+    // Gives the director the frame size and the engine its screen capture.
+    void attach(tw::Engine& engine);
+    // Handles the window events that are waiting: mouse as touch, Back, background and
+    // foreground, resize, close.
+    void pollEvents(tw::Engine& engine, tw::Application& app);
+    // Draws the running scene and presents it.
+    void render(tw::Engine& engine);
+    // Draws the running scene and saves exactly that frame as PNG.
+    bool saveScreenshot(tw::Engine& engine, const std::string& pngPath);
+    // The window loop until the director ends: events, measured dt (at most 0.1 s), frame,
+    // drawing, then a wait for the rest of the frame interval.
+    void runLoop(tw::Engine& engine, tw::Application& app);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tw::sdl

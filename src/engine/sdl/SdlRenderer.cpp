@@ -1,0 +1,219 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include "engine/Log.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tw::sdl {
+namespace {
+// Text textures unused for this many frames are destroyed.
+constexpr unsigned long long kTextKeepFrames = 90;
+constexpr float kFlat = 1e-4f;
+
+SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts)
+    : renderer_(renderer), fonts_(std::move(fonts)) {}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [name, t] : images_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h) {
+    resources_ = &resources;
+    float dw = design.width > 0 ? design.width : 768, dh = design.height > 0 ? design.height : 1024;
+    float sx = static_cast<float>(w) / dw, sy = static_cast<float>(h) / dh;
+    frame_ = {sx, 0, 0, -sy, 0, static_cast<float>(h)};
+    pixelScale_ = std::max(sx, sy);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::end() {
+    ++frameNo_;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed + kTextKeepFrames < frameNo_) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
+    auto it = images_.find(name);
+    if (it == images_.end()) {
+        Texture t;
+        auto path = resources_ ? resources_->pathOf(name) : std::filesystem::path{};
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+            if (SDL_Surface* s = IMG_Load(path.string().c_str())) {
+                t.texture = upload(renderer_, s);
+                t.width = s->w;
+                t.height = s->h;
+                SDL_FreeSurface(s);
+            }
+            if (!t.texture) tw::log("cannot load image \"%s\": %s", name.c_str(), SDL_GetError());
+        } // a missing image is already reported by Resources when its size is asked
+        it = images_.emplace(name, t).first;
+    }
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void SdlRenderer::quad(const Texture& tex, const tw::Affine& world, float x0, float y0, float x1,
+                       float y1, float u0, float v0, float u1, float v1, tw::Color4B tint) {
+    tw::Affine p = frame_ * world;
+    if (std::fabs(p.b) < kFlat && std::fabs(p.c) < kFlat) {
+        // Axis-aligned (nearly everything): a copy, which filters in every SDL renderer.
+        float ax = p.a * x0 + p.tx, bx = p.a * x1 + p.tx;
+        float ay = p.d * y1 + p.ty, by = p.d * y0 + p.ty; // top and bottom edge in pixels
+        int flip = SDL_FLIP_NONE;
+        if (ax > bx) std::swap(ax, bx), flip |= SDL_FLIP_HORIZONTAL;
+        if (ay > by) std::swap(ay, by), flip |= SDL_FLIP_VERTICAL;
+        if (bx - ax <= 0 || by - ay <= 0) return;
+        SDL_FRect dst{ax, ay, bx - ax, by - ay};
+        float su0 = std::min(u0, u1) * tex.width, su1 = std::max(u0, u1) * tex.width;
+        float sv0 = std::min(v0, v1) * tex.height, sv1 = std::max(v0, v1) * tex.height;
+        SDL_Rect src{static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)),
+                     static_cast<int>(std::lround(su1 - su0)),
+                     static_cast<int>(std::lround(sv1 - sv0))};
+        if (src.w <= 0 || src.h <= 0) return;
+        SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex.texture, tint.a);
+        SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // Rotated or sheared: two triangles with the texture's corners.
+    SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex.texture, 255);
+    SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+    auto vertex = [&](float x, float y, float u, float v) {
+        tw::Vec2 q = p.apply({x, y});
+        return SDL_Vertex{{q.x, q.y}, c, {u, v}};
+    };
+    SDL_Vertex v[4] = {vertex(x0, y0, u0, v1), vertex(x1, y0, u1, v1), vertex(x1, y1, u1, v0),
+                       vertex(x0, y1, u0, v0)};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex.texture, v, 4, indices, 6);
+}
+
+void SdlRenderer::drawImage(const std::string& name, const tw::Affine& world, tw::Size size,
+                            tw::Rect uv, tw::Color4B tint) {
+    if (tint.a == 0 || size.width <= 0 || size.height <= 0) return;
+    const Texture* tex = image(name);
+    if (!tex) return;
+    // uv has its origin bottom left; texture rows run top down.
+    float u0 = uv.minX(), u1 = uv.maxX();
+    float v0 = 1 - uv.maxY(), v1 = 1 - uv.minY();
+    quad(*tex, world, uv.minX() * size.width, uv.minY() * size.height, uv.maxX() * size.width,
+         uv.maxY() * size.height, u0, v0, u1, v1, tint);
+}
+
+void SdlRenderer::fillRect(const tw::Affine& world, tw::Size size, tw::Color4B color) {
+    if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    tw::Affine p = frame_ * world;
+    if (std::fabs(p.b) < kFlat && std::fabs(p.c) < kFlat) {
+        float ax = p.tx, bx = p.a * size.width + p.tx;
+        float ay = p.ty, by = p.d * size.height + p.ty;
+        SDL_FRect r{std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay)};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    SDL_Color c{color.r, color.g, color.b, color.a};
+    auto vertex = [&](float x, float y) {
+        tw::Vec2 q = p.apply({x, y});
+        return SDL_Vertex{{q.x, q.y}, c, {0, 0}};
+    };
+    SDL_Vertex v[4] = {vertex(0, 0), vertex(size.width, 0), vertex(size.width, size.height),
+                       vertex(0, size.height)};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
+}
+
+const SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
+                                              const std::string& fontName, int pixels, bool bold,
+                                              int outline) {
+    auto key = std::make_tuple(line, fontName, pixels, bold, outline);
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        Texture t;
+        // White glyphs, coloured when drawn, so one texture serves every colour and opacity.
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+            t.texture = upload(renderer_, s);
+            t.width = s->w;
+            t.height = s->h;
+            SDL_FreeSurface(s);
+        }
+        it = texts_.emplace(key, t).first;
+    }
+    it->second.lastUsed = frameNo_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void SdlRenderer::drawText(const tw::TextDraw& t, const tw::Affine& world) {
+    if (t.text.empty() || (t.color.a == 0 && t.outlineColor.a == 0) || !fonts_ || !resources_)
+        return;
+    // Glyphs are rasterised at the size they cover on screen, so text stays crisp at any frame
+    // size and scale; the design-unit layout is the same as the metrics'.
+    tw::Affine p = frame_ * world;
+    float kx = std::hypot(p.a, p.b), ky = std::hypot(p.c, p.d);
+    float k = std::clamp(std::max(kx, ky), 0.05f, 8.0f);
+    int px = fontPixels(t.style.size, k);
+    int opx = outlinePixels(t.style.outline, k);
+    TTF_Font* fill = fonts_->get(*resources_, t.style.font, px, t.style.bold, 0);
+    TTF_Font* edge = opx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, opx) : nullptr;
+    if (!fill) return;
+    // Line breaks are decided by the design-size font, exactly as the metrics did.
+    TTF_Font* metric = fonts_->get(*resources_, t.style.font, fontPixels(t.style.size, 1),
+                                   t.style.bold, 0);
+    float metricOutline = t.style.outline > 0 ? float(outlinePixels(t.style.outline, 1)) : 0;
+    float wrap = t.style.box.width > 0 ? t.style.box.width - 2 * metricOutline : 0;
+    auto lines = layoutLines(metric ? metric : fill, t.text, wrap);
+
+    float scale = static_cast<float>(px) / std::max(t.style.size, 0.01f); // pixels per unit
+    float o = static_cast<float>(opx) / scale;
+    float lineHeight = TTF_FontHeight(fill) / scale, skip = TTF_FontLineSkip(fill) / scale;
+    float blockH = lineHeight + (lines.size() - 1) * skip + 2 * o;
+    float W = t.size.width, H = t.size.height;
+    float top = t.valign == tw::TextVAlign::Top      ? H
+                : t.valign == tw::TextVAlign::Bottom ? blockH
+                                                     : (H + blockH) / 2;
+    for (size_t i = 0; i < lines.size(); ++i, top -= skip) {
+        if (lines[i].empty()) continue;
+        const Texture* body = text(fill, lines[i], t.style.font, px, t.style.bold, 0);
+        if (!body) continue;
+        float lw = body->width / scale + 2 * o;
+        float x = t.align == tw::TextAlign::Left    ? 0
+                  : t.align == tw::TextAlign::Right ? W - lw
+                                                    : (W - lw) / 2;
+        float y = top - lineHeight - 2 * o; // bottom of this line's box
+        if (edge && t.outlineColor.a > 0) {
+            if (const Texture* rim = text(edge, lines[i], t.style.font, px, t.style.bold, opx))
+                quad(*rim, world, x, y, x + rim->width / scale, y + rim->height / scale, 0, 0, 1, 1,
+                     t.outlineColor);
+        }
+        if (t.color.a > 0)
+            quad(*body, world, x + o, y + o, x + o + body->width / scale,
+                 y + o + body->height / scale, 0, 0, 1, 1, t.color);
+    }
+}
+
+} // namespace tw::sdl

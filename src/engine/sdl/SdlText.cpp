@@ -1,0 +1,131 @@
+#include "engine/sdl/SdlText.h"
+
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tw::sdl {
+
+FontCache::FontCache() {
+    ok_ = TTF_Init() == 0;
+    if (!ok_) tw::log("SDL_ttf: %s", TTF_GetError());
+}
+
+FontCache::~FontCache() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    fonts_.clear();
+    if (ok_) TTF_Quit();
+}
+
+int fontPixels(float designSize, float scale) {
+    float px = designSize * scale;
+    if (!std::isfinite(px)) px = 1;
+    return std::clamp(static_cast<int>(std::lround(px)), 1, 512);
+}
+
+int outlinePixels(float designOutline, float scale) {
+    if (!(designOutline > 0)) return 0;
+    float px = designOutline * scale;
+    if (!std::isfinite(px)) px = 1;
+    return std::clamp(static_cast<int>(std::lround(px)), 1, 64);
+}
+
+TTF_Font* FontCache::get(const tw::Resources& res, const std::string& name, int pixels, bool bold,
+                         int outline) {
+    if (!ok_) return nullptr;
+    pixels = std::clamp(pixels, 1, 512);
+    outline = std::clamp(outline, 0, 64);
+    auto key = std::make_tuple(name, pixels, bold, outline);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+
+    auto file = files_.find(name);
+    if (file == files_.end()) {
+        std::string path;
+        if (res.exists(name)) {
+            path = res.pathOf(name).string();
+        } else {
+            tw::log("missing font \"%s\", using Carlito Bold", name.c_str());
+            path = kFallbackFont;
+        }
+        file = files_.emplace(name, path).first;
+    }
+    TTF_Font* font = TTF_OpenFont(file->second.c_str(), pixels);
+    if (!font && file->second != kFallbackFont) {
+        tw::log("font \"%s\" unreadable (%s), using Carlito Bold", name.c_str(), TTF_GetError());
+        file->second = kFallbackFont;
+        font = TTF_OpenFont(kFallbackFont, pixels);
+    }
+    if (!font) {
+        tw::log("no font for \"%s\": %s", name.c_str(), TTF_GetError());
+    } else {
+        TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        TTF_SetFontOutline(font, outline);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    fonts_[key] = font; // a failure is remembered too, so it is reported once
+    return font;
+}
+
+int lineWidth(TTF_Font* font, const std::string& line) {
+    if (!font || line.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, float wrapWidth) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        std::string para = text.substr(start, end == std::string::npos ? end : end - start);
+        if (wrapWidth > 0 && font && lineWidth(font, para) > wrapWidth) {
+            std::string line;
+            size_t i = 0;
+            while (i <= para.size()) {
+                size_t sp = para.find(' ', i);
+                if (sp == std::string::npos) sp = para.size();
+                std::string word = para.substr(i, sp - i);
+                std::string candidate = line.empty() ? word : line + " " + word;
+                if (!line.empty() && lineWidth(font, candidate) > wrapWidth) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+                i = sp + 1;
+            }
+            lines.push_back(line);
+        } else {
+            lines.push_back(para);
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+SdlResources::SdlResources(std::filesystem::path assetDir, std::shared_ptr<FontCache> fonts)
+    : Resources(std::move(assetDir)), fonts_(std::move(fonts)) {}
+
+tw::Size SdlResources::textSize(const std::string& text, const tw::TextStyle& style) {
+    int px = fontPixels(style.size, 1);
+    TTF_Font* font = fonts_ ? fonts_->get(*this, style.font, px, style.bold, 0) : nullptr;
+    if (!font) return Resources::textSize(text, style);
+    float outline = style.outline > 0 ? static_cast<float>(outlinePixels(style.outline, 1)) : 0;
+    float wrap = style.box.width > 0 ? style.box.width - 2 * outline : 0;
+    auto lines = layoutLines(font, text, wrap);
+    int widest = 0;
+    for (auto& l : lines) widest = std::max(widest, lineWidth(font, l));
+    int n = static_cast<int>(lines.size());
+    tw::Size s{widest + 2 * outline,
+               TTF_FontHeight(font) + (n - 1) * TTF_FontLineSkip(font) + 2 * outline};
+    if (style.box.width > 0) s.width = style.box.width;
+    if (style.box.height > 0) s.height = style.box.height;
+    return s;
+}
+
+} // namespace tw::sdl

@@ -1,0 +1,62 @@
+// Fonts through SDL_ttf: a cache of opened fonts, the line layout shared by text metrics and
+// drawing, and the Resources subclass whose label sizes come from the real font.
+#pragma once
+
+#include "engine/Resources.h"
+
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace tw::sdl {
+
+// Stands in for a font the asset folder lacks ("calibrib.ttf" is metric-compatible with it).
+inline constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf";
+
+// Every font opened once per (name, pixel size, bold, outline); SDL_ttf forgets its glyph cache
+// whenever a font's style or outline changes, so each variant is a font of its own.
+class FontCache {
+public:
+    FontCache();
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    bool ok() const { return ok_; }
+    // The font `name` from the asset folder of `res` (or the fallback font); null when neither
+    // opens. Sizes are clamped to a sane range.
+    TTF_Font* get(const tw::Resources& res, const std::string& name, int pixels, bool bold,
+                  int outline);
+
+private:
+    bool ok_ = false;
+    std::map<std::tuple<std::string, int, bool, int>, TTF_Font*> fonts_;
+    std::map<std::string, std::string> files_; // name -> file actually used
+};
+
+// Width of one line of text in the font's pixels (0 for an empty line).
+int lineWidth(TTF_Font* font, const std::string& line);
+
+// The text split into lines at '\n' and, when `wrapWidth` > 0, at spaces so that each line fits
+// (a single word wider than that keeps a line of its own).
+std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, float wrapWidth);
+
+// Text metrics from the fonts, in design units (the font opened at the label's size).
+class SdlResources : public tw::Resources {
+public:
+    SdlResources(std::filesystem::path assetDir, std::shared_ptr<FontCache> fonts);
+    tw::Size textSize(const std::string& text, const tw::TextStyle& style) override;
+
+private:
+    std::shared_ptr<FontCache> fonts_;
+};
+
+// Pixel size a style's font is opened at for `scale` pixels per design unit.
+int fontPixels(float designSize, float scale);
+int outlinePixels(float designOutline, float scale);
+
+} // namespace tw::sdl
