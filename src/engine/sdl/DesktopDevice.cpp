@@ -12,9 +12,13 @@ extern char** environ;
 
 namespace tw::sdl {
 
-DesktopDevice::~DesktopDevice() { reap(); }
+DesktopDevice::~DesktopDevice() {
+    reap();
+}
 
-void DesktopDevice::vibrate(float seconds) { tw::log("vibrate %.2f s", static_cast<double>(seconds)); }
+void DesktopDevice::vibrate(float seconds) {
+    tw::log("vibrate %.2f s", static_cast<double>(seconds));
+}
 
 void DesktopDevice::reap() {
     std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });

@@ -39,7 +39,9 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::filesystem::path fallbackDir) {
     return audio;
 }
 
-SdlAudio::~SdlAudio() { end(); }
+SdlAudio::~SdlAudio() {
+    end();
+}
 
 void SdlAudio::end() {
     if (!open_) return;
@@ -107,7 +109,8 @@ void SdlAudio::resumeBackgroundMusic() {
 }
 
 void SdlAudio::setBackgroundMusicVolume(float volume) {
-    SilentAudio::setBackgroundMusicVolume(std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0);
+    SilentAudio::setBackgroundMusicVolume(std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f)
+                                                                : 0);
     if (open_) Mix_VolumeMusic(mixVolume(musicVolume_));
 }
 
@@ -128,7 +131,8 @@ unsigned SdlAudio::playEffect(const std::string& file, bool loop, float pitch, f
     if (!it->second) return 0;
     int channel = Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
     if (channel < 0 || static_cast<size_t>(channel) >= channelGain_.size()) return 0;
-    channelGain_[static_cast<size_t>(channel)] = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1;
+    channelGain_[static_cast<size_t>(channel)] =
+        std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1;
     applyVolume(channel);
     float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0;
     auto left = static_cast<Uint8>(std::lround(255 * (p > 0 ? 1 - p : 1)));

@@ -99,8 +99,12 @@ SdlHost::~SdlHost() {
     if (m.subsystems) SDL_QuitSubSystem(m.subsystems);
 }
 
-bool SdlHost::ok() const { return impl_->ok; }
-bool SdlHost::headless() const { return impl_->options.headless; }
+bool SdlHost::ok() const {
+    return impl_->ok;
+}
+bool SdlHost::headless() const {
+    return impl_->options.headless;
+}
 
 std::unique_ptr<tw::Resources> SdlHost::makeResources(std::filesystem::path assetDir) {
     impl_->assetDir = assetDir;

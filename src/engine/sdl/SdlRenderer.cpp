@@ -99,7 +99,30 @@ void SdlRenderer::quad(const Texture& tex, const tw::Affine& world, float x0, fl
                           static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    // Rotated or sheared: two triangles with the texture's corners.
+    SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex.texture, tint.a);
+    float sx = std::hypot(p.a, p.b), sy = std::hypot(p.c, p.d);
+    if (std::fabs(p.a * p.c + p.b * p.d) < kFlat * sx * sy) {
+        // Rotated (and scaled or mirrored, but not sheared): a rotated copy. Quads through
+        // SDL_RenderGeometry that come out axis-aligned (a quarter turn) lose their texture's
+        // rotation in SDL's software renderer, and copies are filtered everywhere.
+        double theta = std::atan2(p.b, p.a);
+        // The texture's rows run along the rotated screen-down axis, or against it (a mirror).
+        bool mirrored = p.c * std::sin(theta) - p.d * std::cos(theta) < 0;
+        float w = sx * (x1 - x0), h = sy * (y1 - y0);
+        tw::Vec2 centre = p.apply({(x0 + x1) / 2, (y0 + y1) / 2});
+        SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+        float su0 = std::min(u0, u1) * tex.width, su1 = std::max(u0, u1) * tex.width;
+        float sv0 = std::min(v0, v1) * tex.height, sv1 = std::max(v0, v1) * tex.height;
+        SDL_Rect src{static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)),
+                     static_cast<int>(std::lround(su1 - su0)),
+                     static_cast<int>(std::lround(sv1 - sv0))};
+        if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return;
+        SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, theta * 180 / M_PI, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        return;
+    }
+    // Sheared (a rotated child of a node scaled unevenly): two triangles.
     SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex.texture, 255);
     SDL_Color c{tint.r, tint.g, tint.b, tint.a};
@@ -156,7 +179,8 @@ const SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string&
     if (it == texts_.end()) {
         Texture t;
         // White glyphs, coloured when drawn, so one texture serves every colour and opacity.
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+        if (SDL_Surface* s =
+                TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
             t.texture = upload(renderer_, s);
             t.width = s->w;
             t.height = s->h;
@@ -179,11 +203,12 @@ void SdlRenderer::drawText(const tw::TextDraw& t, const tw::Affine& world) {
     int px = fontPixels(t.style.size, k);
     int opx = outlinePixels(t.style.outline, k);
     TTF_Font* fill = fonts_->get(*resources_, t.style.font, px, t.style.bold, 0);
-    TTF_Font* edge = opx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, opx) : nullptr;
+    TTF_Font* edge =
+        opx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, opx) : nullptr;
     if (!fill) return;
     // Line breaks are decided by the design-size font, exactly as the metrics did.
-    TTF_Font* metric = fonts_->get(*resources_, t.style.font, fontPixels(t.style.size, 1),
-                                   t.style.bold, 0);
+    TTF_Font* metric =
+        fonts_->get(*resources_, t.style.font, fontPixels(t.style.size, 1), t.style.bold, 0);
     float metricOutline = t.style.outline > 0 ? float(outlinePixels(t.style.outline, 1)) : 0;
     float wrap = t.style.box.width > 0 ? t.style.box.width - 2 * metricOutline : 0;
     auto lines = layoutLines(metric ? metric : fill, t.text, wrap);

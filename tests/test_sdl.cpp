@@ -1,0 +1,527 @@
+// The SDL back end: frames drawn off screen and captured (exact-fit placement, tint, drawing
+// order, labels, the fade), window events under SDL's dummy video driver, and audio on the dummy
+// device. Everything skips when SDL cannot start here.
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+#include "engine/sdl/FakeInput.h"
+#include "engine/sdl/PngFile.h"
+#include "engine/sdl/SdlHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tw::sdl::Pixels;
+
+namespace {
+
+constexpr tw::Color4B kRedPx{255, 0, 0, 255}, kBluePx{0, 0, 255, 255}, kWhitePx{255, 255, 255, 255};
+
+fs::path freshDir(const std::string& name) {
+    fs::path dir =
+        fs::temp_directory_path() / ("tintwell_sdl_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Fixture images: a white square, and a 16 × 8 image red on the left half and blue on the right.
+void writeFixtures(const fs::path& dir) {
+    tw::sdl::writePng(dir / "white.png", Pixels(16, 16, kWhitePx));
+    Pixels lr(16, 8, kRedPx);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 8; x < 16; ++x) lr.set(x, y, kBluePx);
+    tw::sdl::writePng(dir / "lr.png", lr);
+}
+
+// A short stereo 16-bit WAV, named like the game's sounds.
+void writeWav(const fs::path& file) {
+    const int rate = 22050, samples = 2205;
+    std::vector<int16_t> data(samples * 2);
+    for (int i = 0; i < samples; ++i) data[2 * i] = data[2 * i + 1] = (i % 50 < 25) ? 3000 : -3000;
+    uint32_t bytes = static_cast<uint32_t>(data.size() * 2);
+    std::ofstream out(file, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4), u32(36 + bytes), out.write("WAVE", 4);
+    out.write("fmt ", 4), u32(16), u16(1), u16(2), u32(rate), u32(rate * 4), u16(4), u16(16);
+    out.write("data", 4), u32(bytes);
+    out.write(reinterpret_cast<const char*>(data.data()), bytes);
+}
+
+void useDummyDrivers() {
+    // The dummy video driver: windows without a display, and without the offscreen driver's
+    // EGL start-up (whose libraries' own allocations would read as leaks).
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Windows draw with SDL's software renderer here too, so a window's frame can be compared
+    // with the headless one.
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
+// An engine on an SDL host (headless by default) with the fixture images as its assets.
+struct Stage {
+    explicit Stage(int w = 540, int h = 960, bool headless = true,
+                   const std::string& name = "stage")
+        : dir(freshDir(name)) {
+        useDummyDrivers();
+        writeFixtures(dir);
+        previousSink = tw::setLogSink([this](const std::string& line) { logs.push_back(line); });
+        host = std::make_unique<tw::sdl::SdlHost>(tw::sdl::HostOptions{w, h, headless, "test"});
+        if (!host->ok()) return;
+        tw::Engine::Services s;
+        s.resources = host->makeResources(dir);
+        s.audio = host->makeAudio();
+        s.device = host->makeDevice();
+        engine = std::make_unique<tw::Engine>(std::move(s));
+        host->attach(*engine);
+        auto scene = std::make_unique<tw::Scene>();
+        root = scene.get();
+        engine->director().runWithScene(std::move(scene));
+    }
+    ~Stage() {
+        engine.reset();
+        host.reset();
+        tw::setLogSink(previousSink);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    bool ok() const { return engine != nullptr; }
+
+    Pixels shot() {
+        fs::path file = dir / "shot.png";
+        fs::remove(file);
+        EXPECT_TRUE(engine->capture(file.string()));
+        return tw::sdl::readPng(file);
+    }
+    tw::Sprite* sprite(const std::string& image, tw::Vec2 at, tw::Size size, tw::Color3B color,
+                       tw::Node* parent = nullptr, int z = 0) {
+        auto* s = (parent ? parent : root)->addChild(tw::Sprite::create(image), z);
+        s->setPosition(at);
+        s->setScale(size.width / s->contentSize().width, size.height / s->contentSize().height);
+        s->setColor(color);
+        return s;
+    }
+    // The frame pixel of a design point.
+    std::pair<int, int> px(tw::Vec2 design) const {
+        tw::Vec2 p = engine->director().designToFrame(design);
+        return {static_cast<int>(p.x), static_cast<int>(p.y)};
+    }
+    tw::Color4B at(const Pixels& img, tw::Vec2 design) const {
+        auto [x, y] = px(design);
+        return img.at(x, y);
+    }
+
+    fs::path dir;
+    std::unique_ptr<tw::sdl::SdlHost> host;
+    std::unique_ptr<tw::Engine> engine;
+    tw::Scene* root = nullptr;
+    std::vector<std::string> logs;
+    tw::LogSink previousSink;
+};
+
+#define NEED_SDL(stage)                                                                            \
+    if (!(stage).ok()) GTEST_SKIP() << "SDL cannot start here"
+
+bool near(tw::Color4B c, tw::Color4B want, int tolerance = 10) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance &&
+           std::abs(c.b - want.b) <= tolerance;
+}
+
+::testing::AssertionResult looksLike(tw::Color4B c, tw::Color4B want, int tolerance = 10) {
+    if (near(c, want, tolerance)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ") is not ("
+           << int(want.r) << ", " << int(want.g) << ", " << int(want.b) << ")";
+}
+
+constexpr tw::Color4B kBlackPx{0, 0, 0, 255};
+
+} // namespace
+
+// --- Placement under the exact-fit view ------------------------------------------------------
+
+TEST(SdlFrame, SpriteIsTintedAndStretchedOverTheWholeFrame) {
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{540, 960}, Case{1080, 2340}, Case{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Stage stage(c.w, c.h);
+        NEED_SDL(stage);
+        // A 100 × 100 unit square at the centre, tinted red: it covers 100/768 of the width and
+        // 100/1024 of the height, whatever the frame's shape.
+        stage.sprite("white.png", {384, 512}, {100, 100}, {255, 0, 0});
+        // A corner square anchored at the design origin lands at the frame's bottom left.
+        auto* corner = stage.sprite("white.png", {0, 0}, {40, 40}, {0, 0, 255});
+        corner->setAnchorPoint({0, 0});
+        Pixels img = stage.shot();
+        ASSERT_EQ(img.width, c.w);
+        ASSERT_EQ(img.height, c.h);
+        EXPECT_TRUE(looksLike(stage.at(img, {384, 512}), kRedPx));
+        EXPECT_TRUE(looksLike(stage.at(img, {336, 466}), kRedPx));
+        EXPECT_TRUE(looksLike(stage.at(img, {432, 558}), kRedPx));
+        for (tw::Vec2 outside :
+             {tw::Vec2{330, 512}, tw::Vec2{438, 512}, tw::Vec2{384, 456}, tw::Vec2{384, 568}})
+            EXPECT_TRUE(looksLike(stage.at(img, outside), kBlackPx));
+        EXPECT_TRUE(looksLike(img.at(1, c.h - 2), kBluePx));
+        EXPECT_TRUE(looksLike(stage.at(img, {45, 20}), kBlackPx));
+    }
+}
+
+TEST(SdlFrame, OpacityBlendsOverWhatIsBeneath) {
+    Stage stage;
+    NEED_SDL(stage);
+    stage.sprite("white.png", {384, 512}, {300, 300}, {255, 255, 255})->setOpacity(128);
+    Pixels img = stage.shot();
+    EXPECT_TRUE(looksLike(stage.at(img, {384, 512}), {128, 128, 128, 255}, 6));
+}
+
+TEST(SdlFrame, MirroredAndRotatedSpritesKeepTheirImageTheRightWayRound) {
+    Stage stage;
+    NEED_SDL(stage);
+    // lr.png is red on its left half and blue on its right.
+    stage.sprite("lr.png", {200, 800}, {200, 100}, {255, 255, 255});
+    auto* mirrored = stage.sprite("lr.png", {560, 800}, {200, 100}, {255, 255, 255});
+    mirrored->setScaleX(-mirrored->scaleX());
+    // Rotated 90° clockwise, the left (red) half points up.
+    auto* turned = stage.sprite("lr.png", {384, 300}, {200, 100}, {255, 255, 255});
+    turned->setRotation(90);
+    Pixels img = stage.shot();
+    EXPECT_TRUE(looksLike(stage.at(img, {150, 800}), kRedPx));
+    EXPECT_TRUE(looksLike(stage.at(img, {250, 800}), kBluePx));
+    EXPECT_TRUE(looksLike(stage.at(img, {510, 800}), kBluePx));
+    EXPECT_TRUE(looksLike(stage.at(img, {610, 800}), kRedPx));
+    EXPECT_TRUE(looksLike(stage.at(img, {384, 360}), kRedPx, 40));
+    EXPECT_TRUE(looksLike(stage.at(img, {384, 240}), kBluePx, 40));
+    EXPECT_TRUE(looksLike(stage.at(img, {460, 300}), kBlackPx)); // only 100 wide now
+    EXPECT_TRUE(looksLike(stage.at(img, {384, 420}), kBlackPx)); // and 200 tall
+}
+
+// A part of an image over the same part of the node (how progress bars draw).
+struct HalfImage : tw::Node {
+    void draw(tw::Renderer& r, const tw::Affine& world) override {
+        r.drawImage("lr.png", world, contentSize(), {0, 0, 0.25f, 1}, {255, 255, 255, 255});
+    }
+};
+
+TEST(SdlFrame, PartOfAnImageCoversThatPartOfTheNode) {
+    Stage stage;
+    NEED_SDL(stage);
+    auto* bar = stage.root->addChild(std::make_unique<HalfImage>());
+    bar->setContentSize({400, 100});
+    bar->setPosition({100, 500});
+    Pixels img = stage.shot();
+    EXPECT_TRUE(looksLike(stage.at(img, {150, 550}), kRedPx));
+    EXPECT_TRUE(looksLike(stage.at(img, {230, 550}), kBlackPx)); // beyond the first quarter
+    EXPECT_TRUE(looksLike(stage.at(img, {450, 550}), kBlackPx));
+}
+
+// --- Drawing order -----------------------------------------------------------------------------
+
+TEST(SdlFrame, GlobalZOrderComesBeforeTreeAndLocalOrder) {
+    Stage stage;
+    NEED_SDL(stage);
+    // Added first but with global z-order 1: drawn over the later sprite at the same place.
+    stage.sprite("white.png", {200, 500}, {100, 100}, {255, 0, 0})->setGlobalZOrder(1);
+    stage.sprite("white.png", {200, 500}, {100, 100}, {0, 0, 255});
+    // Local z-order: the child at -1 is drawn beneath its parent, the one at +1 above.
+    auto* parent = stage.sprite("white.png", {550, 500}, {100, 100}, {0, 0, 255});
+    // In the parent's units (16 of them across its 100 design units).
+    stage.sprite("white.png", {8, 8}, {32, 32}, {255, 0, 0}, parent, -1);
+    stage.sprite("white.png", {8, 12}, {4, 4}, {0, 255, 0}, parent, 1);
+    Pixels img = stage.shot();
+    EXPECT_TRUE(looksLike(stage.at(img, {200, 500}), kRedPx));
+    EXPECT_TRUE(looksLike(stage.at(img, {550, 500}), kBluePx));
+    EXPECT_TRUE(looksLike(stage.at(img, {550, 525}), {0, 255, 0, 255}));
+    EXPECT_TRUE(looksLike(stage.at(img, {550, 590}), kRedPx)); // beneath, showing past the edge
+}
+
+// --- Labels ------------------------------------------------------------------------------------
+
+namespace {
+struct Ink {
+    int count = 0;
+    double sumX = 0;
+    int outside = 0;
+};
+// Pixels of `want` colour inside the node's bounds, and any bright pixel outside them.
+Ink inkOf(const Stage& stage, const Pixels& img, const tw::Node* node, tw::Color4B want,
+          int tolerance = 60) {
+    tw::Rect r = node->worldBoundingBox();
+    auto [x0, y1] = stage.px({r.minX(), r.minY()});
+    auto [x1, y0] = stage.px({r.maxX(), r.maxY()});
+    Ink ink;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            tw::Color4B c = img.at(x, y);
+            bool inside = x >= x0 - 1 && x <= x1 + 1 && y >= y0 - 1 && y <= y1 + 1;
+            if (inside && near(c, want, tolerance)) ++ink.count, ink.sumX += x;
+            if (!inside && (c.r > 40 || c.g > 40 || c.b > 40)) ++ink.outside;
+        }
+    return ink;
+}
+} // namespace
+
+TEST(SdlFrame, LabelDrawsItsTextInsideItsBoundsInItsColour) {
+    Stage stage;
+    NEED_SDL(stage);
+    auto* label = stage.root->addChild(tw::Label::create("LEVELS 12", "calibrib.ttf", 60));
+    label->setPosition({384, 600});
+    label->setColor({0, 255, 0});
+    // Real font metrics: a longer text is wider, and the size is not the headless estimate.
+    tw::Size size = label->contentSize();
+    EXPECT_GT(size.width, 150);
+    EXPECT_LT(size.width, 400);
+    Pixels img = stage.shot();
+    Ink ink = inkOf(stage, img, label, {0, 255, 0, 255});
+    EXPECT_GT(ink.count, 300);
+    EXPECT_EQ(ink.outside, 0);
+}
+
+TEST(SdlFrame, LabelOutlineSurroundsTheFill) {
+    Stage stage;
+    NEED_SDL(stage);
+    auto* label = stage.root->addChild(tw::Label::create("HOME", "calibrib.ttf", 80));
+    label->setPosition({384, 512});
+    label->enableOutline({255, 0, 0, 255}, 4);
+    Pixels img = stage.shot();
+    EXPECT_GT(inkOf(stage, img, label, kWhitePx, 30).count, 200);
+    EXPECT_GT(inkOf(stage, img, label, kRedPx, 60).count, 200);
+}
+
+TEST(SdlFrame, LabelAlignsWithinItsBox) {
+    Stage stage;
+    NEED_SDL(stage);
+    double centre[3] = {};
+    const tw::TextAlign aligns[3] = {tw::TextAlign::Left, tw::TextAlign::Center,
+                                     tw::TextAlign::Right};
+    std::vector<tw::Label*> labels;
+    for (int i = 0; i < 3; ++i) {
+        auto* l = stage.root->addChild(
+            tw::Label::create("NEXT", "calibrib.ttf", 50, {600, 80}, aligns[i]));
+        l->setPosition({384, 300.0f + 200 * i});
+        labels.push_back(l);
+    }
+    Pixels img = stage.shot();
+    for (int i = 0; i < 3; ++i) {
+        Ink ink = inkOf(stage, img, labels[i], kWhitePx, 30);
+        ASSERT_GT(ink.count, 50) << i;
+        centre[i] = ink.sumX / ink.count / img.width * 768; // in design units
+    }
+    EXPECT_LT(centre[0], 250);
+    EXPECT_NEAR(centre[1], 384, 20);
+    EXPECT_GT(centre[2], 518);
+}
+
+TEST(SdlFrame, LabelInANarrowBoxWrapsOntoMoreLines) {
+    Stage stage;
+    NEED_SDL(stage);
+    auto* one = stage.root->addChild(tw::Label::create("WATCH NOW", "calibrib.ttf", 40));
+    auto* wrapped = stage.root->addChild(
+        tw::Label::create("WATCH A VIDEO TO UNLOCK NOW", "calibrib.ttf", 40, {200, 0}));
+    EXPECT_FLOAT_EQ(wrapped->contentSize().width, 200);
+    EXPECT_GT(wrapped->contentSize().height, 2.5f * one->contentSize().height);
+    wrapped->setPosition({384, 512});
+    Pixels img = stage.shot();
+    EXPECT_GT(inkOf(stage, img, wrapped, kWhitePx, 30).count, 300);
+}
+
+// --- Fade transition --------------------------------------------------------------------------
+
+TEST(SdlFrame, FadeDarkensToBlackAtItsMidpoint) {
+    Stage stage;
+    NEED_SDL(stage);
+    stage.root->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{255, 255, 255, 255}));
+    auto next = std::make_unique<tw::Scene>();
+    next->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{255, 255, 255, 255}));
+    tw::Director& d = stage.engine->director();
+    d.replaceSceneWithFade(std::move(next), 1.0);
+    d.frame(1.0 / 60); // the fade starts at the end of this frame
+    ASSERT_TRUE(d.isInTransition());
+    for (int i = 0; i < 15; ++i) d.frame(1.0 / 60);
+    EXPECT_TRUE(looksLike(stage.shot().at(270, 480), {128, 128, 128, 255}, 8));
+    for (int i = 0; i < 15; ++i) d.frame(1.0 / 60);
+    EXPECT_TRUE(looksLike(stage.shot().at(270, 480), kBlackPx, 8));
+    for (int i = 0; i < 31; ++i) d.frame(1.0 / 60);
+    EXPECT_FALSE(d.isInTransition());
+    EXPECT_TRUE(looksLike(stage.shot().at(270, 480), kWhitePx, 4));
+}
+
+// --- A window (SDL's dummy video driver) --------------------------------------------------
+
+namespace {
+struct RecordingApp : tw::Application {
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++background; }
+    void applicationWillEnterForeground() override { ++foreground; }
+    int background = 0, foreground = 0;
+};
+} // namespace
+
+TEST(SdlWindow, CaptureMatchesTheHeadlessFrame) {
+    Pixels shots[2];
+    for (int windowed = 0; windowed < 2; ++windowed) {
+        Stage stage(540, 960, windowed == 0, "match");
+        NEED_SDL(stage);
+        stage.sprite("lr.png", {300, 400}, {300, 120}, {255, 255, 255})->setRotation(30);
+        stage.sprite("white.png", {500, 700}, {120, 120}, {200, 100, 0})->setOpacity(200);
+        auto* l = stage.root->addChild(tw::Label::create("MENU", "calibrib.ttf", 44));
+        l->setPosition({384, 900});
+        shots[windowed] = stage.shot();
+    }
+    ASSERT_EQ(shots[0].width, shots[1].width);
+    ASSERT_EQ(shots[0].height, shots[1].height);
+    // GPU and software renderers may put an edge a pixel or two apart and blend edges a little
+    // differently; away from edges the picture is the same.
+    auto matchesNearby = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (near(shots[0].at(x, y), shots[1].at(x + dx, y + dy), 24)) return true;
+        return false;
+    };
+    int differing = 0;
+    for (int y = 0; y < shots[0].height; ++y)
+        for (int x = 0; x < shots[0].width; ++x) differing += !matchesNearby(x, y);
+    EXPECT_LT(differing, shots[0].width * shots[0].height / 2000);
+}
+
+TEST(SdlWindow, MouseBecomesTouchesAtDesignCoordinates) {
+    Stage stage(540, 960, false, "mouse");
+    NEED_SDL(stage);
+    RecordingApp app;
+    stage.host->pollEvents(*stage.engine, app); // whatever the window system sent on opening
+    std::vector<std::pair<char, tw::Vec2>> seen;
+    tw::addTouchListener(
+        stage.root,
+        [&](const tw::Touch& t) {
+            return seen.push_back({'b', t.location}), true;
+        },
+        [&](const tw::Touch& t) {
+            seen.push_back({'m', t.location});
+        },
+        [&](const tw::Touch& t) {
+            seen.push_back({'e', t.location});
+        });
+    tw::sdl::fake::mouseMove(10, 10); // no button held: not a touch
+    tw::sdl::fake::mouseDown(270, 480);
+    tw::sdl::fake::mouseMove(135, 240);
+    tw::sdl::fake::mouseUp(0, 960);
+    stage.host->pollEvents(*stage.engine, app);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, 'b');
+    EXPECT_NEAR(seen[0].second.x, 384, 0.01);
+    EXPECT_NEAR(seen[0].second.y, 512, 0.01);
+    EXPECT_EQ(seen[1].first, 'm');
+    EXPECT_NEAR(seen[1].second.x, 192, 0.01);
+    EXPECT_NEAR(seen[1].second.y, 768, 0.01);
+    EXPECT_EQ(seen[2].first, 'e');
+    EXPECT_NEAR(seen[2].second.x, 0, 0.01);
+    EXPECT_NEAR(seen[2].second.y, 0, 0.01);
+}
+
+TEST(SdlWindow, EscBackspaceAndAndroidBackAreTheBackKey) {
+    Stage stage(540, 960, false, "keys");
+    NEED_SDL(stage);
+    RecordingApp app;
+    stage.host->pollEvents(*stage.engine, app);
+    int backs = 0;
+    tw::addBackKeyListener(stage.root, [&](tw::KeyCode k) { backs += k == tw::KeyCode::Back; });
+    using tw::sdl::fake::Key;
+    for (Key k : {Key::Escape, Key::Backspace, Key::AndroidBack, Key::Space}) {
+        tw::sdl::fake::key(k, true);
+        tw::sdl::fake::key(k, false);
+    }
+    stage.host->pollEvents(*stage.engine, app);
+    EXPECT_EQ(backs, 3);
+}
+
+TEST(SdlWindow, MinimiseAndFocusGoToTheBackgroundOncePerTrip) {
+    Stage stage(540, 960, false, "lifecycle");
+    NEED_SDL(stage);
+    RecordingApp app;
+    stage.host->pollEvents(*stage.engine, app);
+    app.background = app.foreground = 0;
+    using W = tw::sdl::fake::Window;
+    auto send = [&](std::initializer_list<W> changes) {
+        for (W w : changes) tw::sdl::fake::window(w);
+        stage.host->pollEvents(*stage.engine, app);
+    };
+    send({W::FocusGained}); // already in front: nothing
+    EXPECT_EQ(app.foreground, 0);
+    send({W::FocusLost, W::Minimised});
+    EXPECT_EQ(app.background, 1);
+    send({W::FocusGained}); // still minimised
+    EXPECT_EQ(app.foreground, 0);
+    send({W::Restored, W::FocusGained});
+    EXPECT_EQ(app.foreground, 1);
+    send({W::FocusLost});
+    EXPECT_EQ(app.background, 2);
+    send({W::FocusGained});
+    EXPECT_EQ(app.foreground, 2);
+}
+
+TEST(SdlWindow, ClosingTheWindowEndsTheLoop) {
+    Stage stage(540, 960, false, "close");
+    NEED_SDL(stage);
+    RecordingApp app;
+    int frames = 0;
+    stage.root->schedule("count", [&](float) {
+        if (++frames == 3) tw::sdl::fake::window(tw::sdl::fake::Window::Close);
+    });
+    stage.host->runLoop(*stage.engine, app); // returns once the close arrives
+    EXPECT_TRUE(stage.engine->director().hasEnded());
+    EXPECT_GE(frames, 3);
+}
+
+// --- Audio on the dummy device ----------------------------------------------------------------
+
+TEST(SdlAudio, PlaysSoundsFoundByContentAndShrugsOffMissingOnes) {
+    Stage stage(540, 960, false, "audio");
+    NEED_SDL(stage);
+    writeWav(stage.dir / "tap wood level.mp3");
+    tw::Audio& audio = stage.engine->audio();
+    audio.playBackgroundMusic("tap wood level.mp3", true);
+    audio.setBackgroundMusicVolume(0.2f);
+    EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.2f);
+    audio.pauseBackgroundMusic();
+    audio.resumeBackgroundMusic();
+    EXPECT_NE(audio.playEffect("tap wood level.mp3", false, 1.5f, -0.5f, 0.8f), 0u);
+    EXPECT_NE(audio.playEffect("tap wood level.mp3", true, 1, 1, 1), 0u);
+    audio.setEffectsVolume(0);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0);
+    audio.pauseAllEffects();
+    audio.resumeAllEffects();
+    audio.stopAllEffects();
+    EXPECT_EQ(audio.playEffect("no such sound.mp3", false, 1, 0, 1), 0u);
+    audio.playBackgroundMusic("no such music.mp3", true);
+    audio.stopBackgroundMusic();
+    EXPECT_NE(
+        std::find(stage.logs.begin(), stage.logs.end(), "missing sound \"no such sound.mp3\""),
+        stage.logs.end());
+}
+
+// --- Device -----------------------------------------------------------------------------------
+
+TEST(SdlDevice, OnlyWebAddressesAreOpened) {
+    Stage stage; // headless: addresses are logged, never launched
+    NEED_SDL(stage);
+    tw::Device& device = stage.engine->device();
+    EXPECT_TRUE(device.openURL("https://example.org/app"));
+    EXPECT_FALSE(device.openURL("file:///etc/passwd"));
+    EXPECT_FALSE(device.openURL("https://example.org/a b; rm -rf ~"));
+    device.vibrate(0.1f);
+    EXPECT_NE(std::find(stage.logs.begin(), stage.logs.end(), "open URL https://example.org/app"),
+              stage.logs.end());
+}
