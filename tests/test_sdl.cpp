@@ -228,6 +228,28 @@ TEST(SdlFrame, PartOfAnImageCoversThatPartOfTheNode) {
     EXPECT_TRUE(looksLike(stage.at(img, {450, 550}), kBlackPx));
 }
 
+// A node that cuts its subtree to its own rectangle (as a scroll view does).
+struct Window : tw::Node {
+    bool clipsChildren() const override { return true; }
+};
+
+TEST(SdlFrame, ClippingNodeCutsItsChildrenToItsRectangle) {
+    Stage stage;
+    NEED_SDL(stage);
+    auto* window = stage.root->addChild(std::make_unique<Window>());
+    window->setContentSize({200, 200});
+    window->setPosition({284, 412}); // covers 284..484 × 412..612
+    stage.sprite("white.png", {100, 100}, {400, 400}, {255, 0, 0}, window);
+    stage.sprite("white.png", {650, 900}, {60, 60}, {0, 0, 255}); // not clipped
+    Pixels img = stage.shot();
+    EXPECT_TRUE(looksLike(stage.at(img, {300, 430}), kRedPx));
+    EXPECT_TRUE(looksLike(stage.at(img, {470, 600}), kRedPx));
+    for (tw::Vec2 cut :
+         {tw::Vec2{270, 512}, tw::Vec2{500, 512}, tw::Vec2{384, 400}, tw::Vec2{384, 625}})
+        EXPECT_TRUE(looksLike(stage.at(img, cut), kBlackPx));
+    EXPECT_TRUE(looksLike(stage.at(img, {650, 900}), kBluePx));
+}
+
 // --- Drawing order -----------------------------------------------------------------------------
 
 TEST(SdlFrame, GlobalZOrderComesBeforeTreeAndLocalOrder) {

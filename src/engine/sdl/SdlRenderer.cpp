@@ -38,9 +38,25 @@ void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h)
     float sx = static_cast<float>(w) / dw, sy = static_cast<float>(h) / dh;
     frame_ = {sx, 0, 0, -sy, 0, static_cast<float>(h)};
     pixelScale_ = std::max(sx, sy);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::setClip(const tw::Rect* world) {
+    if (!world) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    tw::Rect r = frame_.applyToRect(*world);
+    // Whole pixels: a pixel belongs to the clip when its centre is inside.
+    int x0 = static_cast<int>(std::lround(r.minX())), x1 = static_cast<int>(std::lround(r.maxX()));
+    int y0 = static_cast<int>(std::lround(r.minY())), y1 = static_cast<int>(std::lround(r.maxY()));
+    // An empty clip would switch clipping off in SDL; a zero-area cut shows nothing instead.
+    SDL_Rect clip{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    if (clip.w == 0 || clip.h == 0) clip = {-2, -2, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void SdlRenderer::end() {

@@ -30,6 +30,7 @@ public:
                    tw::Color4B tint) override;
     void drawText(const tw::TextDraw& text, const tw::Affine& world) override;
     void fillRect(const tw::Affine& world, tw::Size size, tw::Color4B color) override;
+    void setClip(const tw::Rect* world) override;
 
     size_t cachedTexts() const { return texts_.size(); }
 
