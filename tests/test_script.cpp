@@ -147,9 +147,10 @@ TEST_F(Script, DumpToAFileAndShotWithoutABackEnd) {
 }
 
 TEST_F(Script, MalformedLinesAreLoggedAndSkipped) {
-    const char* bad[] = {"wait",     "wait x",   "wait -1", "wait nan", "wait inf",  "wait 1e99",
-                         "wait 1 2", "wait 2s",  "tap 1",   "tap a b",  "tap 1 2 3", "back now",
-                         "jump",     "dump a b", "shot",    "quit now", "WAIT 1",    "tap 1e999 0"};
+    const char* bad[] = {"wait",      "wait x",   "wait -1",     "wait nan",   "wait inf",
+                         "wait 1e99", "wait 1 2", "wait 2s",     "tap 1",      "tap a b",
+                         "tap 1 2 3", "back now", "jump",        "dump a b",   "shot",
+                         "quit now",  "WAIT 1",   "tap 1e999 0", "tap 1e300 5"};
     auto frames = h.director().frames();
     int line = 0;
     for (const char* text : bad) {

@@ -21,6 +21,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 // A day of simulated time; anything longer is surely a typo.
 constexpr double kLongestWait = 24 * 60 * 60;
+constexpr double kFarthestTap = 1e6;
 
 bool shownInTree(const Node* n) {
     for (; n; n = n->parent())
@@ -115,7 +116,11 @@ bool ScriptDriver::execute(const std::string& line) {
             advance(std::lround(seconds / kFrame));
     } else if (cmd == "tap") {
         double x = 0, y = 0;
-        if (args != 2 || !number(w[1], x) || !number(w[2], y)) {
+        // Far off-screen points are surely typos (and would not fit a float).
+        auto coordinate = [](const std::string& word, double& v) {
+            return number(word, v) && std::fabs(v) <= kFarthestTap;
+        };
+        if (args != 2 || !coordinate(w[1], x) || !coordinate(w[2], y)) {
             malformed(line, "expected 'tap X Y'");
         } else {
             Vec2 at{static_cast<float>(x), static_cast<float>(y)};
