@@ -174,6 +174,11 @@ int main(int argc, char** argv) {
 
 #if TINTWELL_HAVE_SDL_HOST
     tw::sdl::SdlHost host(tw::sdl::HostOptions{opt.width, opt.height, opt.headless, "Tintwell"});
+    if (!host.ok()) {
+        std::fprintf(stderr, "tintwell: cannot open the %s\n",
+                     opt.headless ? "off-screen frame" : "window (try --headless)");
+        return 1;
+    }
     services.resources = host.makeResources(opt.assets);
     services.audio = host.makeAudio();
     services.device = host.makeDevice();
