@@ -14,13 +14,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct Harness {
-    explicit Harness(tw::Size frame = {1080, 1920}) {
+    // `assets`: the asset folder; tests of engine widgets point it at files they wrote themselves.
+    explicit Harness(tw::Size frame = {1080, 1920},
+                     std::filesystem::path assets = TINTWELL_TEST_ASSET_DIR) {
         resetGlobals();
         tw::seedRandom(1);
         auto settings = std::make_unique<tw::MemorySettings>();
@@ -33,7 +36,7 @@ struct Harness {
         s.settings = std::move(settings);
         s.audio = std::move(audio);
         s.device = std::move(device);
-        s.resources = std::make_unique<tw::Resources>(TINTWELL_TEST_ASSET_DIR);
+        s.resources = std::make_unique<tw::Resources>(std::move(assets));
         engine = std::make_unique<tw::Engine>(std::move(s));
         engine->director().setFrameSize(frame);
         previousSink = tw::setLogSink([this](const std::string& line) { logs.push_back(line); });

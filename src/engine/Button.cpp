@@ -44,8 +44,12 @@ void Button::setEnabled(bool on) {
     if (!on) highlighted_ = false;
 }
 
-void Button::setTouchEnabled(bool on) { listener_->enabled = on; }
-bool Button::isTouchEnabled() const { return listener_->enabled; }
+void Button::setTouchEnabled(bool on) {
+    listener_->enabled = on;
+}
+bool Button::isTouchEnabled() const {
+    return listener_->enabled;
+}
 
 ScrollView* Button::enclosingScrollView() const {
     for (Node* p = parent(); p; p = p->parent())
@@ -71,8 +75,10 @@ void Button::report(TouchEventType type) {
 
 void Button::draw(Renderer& r, const Affine& world) {
     const std::string* img = &normal_;
-    if (!enabled_ && !disabled_.empty()) img = &disabled_;
-    else if (enabled_ && highlighted_ && !pressed_.empty()) img = &pressed_;
+    if (!enabled_ && !disabled_.empty())
+        img = &disabled_;
+    else if (enabled_ && highlighted_ && !pressed_.empty())
+        img = &pressed_;
     if (img->empty() || opacity() == 0) return;
     Color3B c = color();
     r.drawImage(*img, world, contentSize(), {0, 0, 1, 1}, {c.r, c.g, c.b, opacity()});

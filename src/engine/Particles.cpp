@@ -19,11 +19,12 @@ using nlohmann::json;
 // Reads a key when it holds the right kind of value; anything else keeps the default.
 void read(const json& j, const char* key, float& out) {
     auto it = j.find(key);
-    if (it != j.end() && it->is_number()) out = it->get<float>();
+    if (it != j.end() && it->is_number() && std::isfinite(it->get<float>())) out = it->get<float>();
 }
 void read(const json& j, const char* key, int& out) {
     auto it = j.find(key);
-    if (it != j.end() && it->is_number()) out = static_cast<int>(std::clamp(it->get<double>(), 0.0, double(kParticleCap)));
+    if (it != j.end() && it->is_number())
+        out = static_cast<int>(std::clamp(it->get<double>(), 0.0, double(kParticleCap)));
 }
 void read(const json& j, const char* key, bool& out) {
     auto it = j.find(key);
@@ -37,7 +38,8 @@ void read(const json& j, const char* key, float* out, size_t n) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_array()) return;
     for (size_t i = 0; i < n && i < it->size(); ++i)
-        if ((*it)[i].is_number()) out[i] = (*it)[i].get<float>();
+        if ((*it)[i].is_number() && std::isfinite((*it)[i].get<float>()))
+            out[i] = (*it)[i].get<float>();
 }
 void read(const json& j, const char* key, Vec2& out) {
     float v[2] = {out.x, out.y};
@@ -81,7 +83,9 @@ bool parse(const std::filesystem::path& file, ParticleConfig& c) {
     return true;
 }
 
-uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 unsigned systemsMade = 0; // gives each system its own, repeatable variation
 } // namespace
@@ -159,7 +163,8 @@ void ParticleSystem::update(float dt) {
             active_ = false;
         } else {
             float span = c.duration < 0 ? dt : std::min(dt, c.duration - elapsed_);
-            float rate = c.emissionRate > 0 ? c.emissionRate : c.maxParticles / std::max(c.life, 0.01f);
+            float rate =
+                c.emissionRate > 0 ? c.emissionRate : c.maxParticles / std::max(c.life, 0.01f);
             emitCarry_ += rate * std::max(0.0f, span);
             while (emitCarry_ >= 1 && room()) {
                 emit();
@@ -176,7 +181,8 @@ void ParticleSystem::update(float dt) {
         p.pos = p.pos + p.velocity * dt;
         p.size = std::max(0.0f, p.size + p.sizeDelta * dt);
         p.spin += p.spinDelta * dt;
-        for (int i = 0; i < 4; ++i) p.color[i] = std::clamp(p.color[i] + p.colorDelta[i] * dt, 0.0f, 1.0f);
+        for (int i = 0; i < 4; ++i)
+            p.color[i] = std::clamp(p.color[i] + p.colorDelta[i] * dt, 0.0f, 1.0f);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
 }
@@ -188,7 +194,8 @@ void ParticleSystem::draw(Renderer& r, const Affine& world) {
     for (const Particle& p : particles_) {
         Size size{p.size, p.size * aspect};
         if (size.width <= 0 || p.color[3] <= 0) continue;
-        float rad = p.spin * std::numbers::pi_v<float> / 180, cs = std::cos(rad), sn = std::sin(rad);
+        float rad = p.spin * std::numbers::pi_v<float> / 180, cs = std::cos(rad),
+              sn = std::sin(rad);
         // Centred on the particle, turned clockwise by its spin.
         Affine place{cs, -sn, sn, cs, p.pos.x, p.pos.y};
         Affine centre{1, 0, 0, 1, -size.width / 2, -size.height / 2};

@@ -7,7 +7,9 @@
 
 namespace tw {
 namespace {
-Vec2 clamp01(Vec2 v) { return {std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f)}; }
+Vec2 clamp01(Vec2 v) {
+    return {std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f)};
+}
 
 // The shown interval of one axis: `extent` long, centred on the midpoint, pushed back inside 0..1.
 void axisSpan(float mid, float extent, float& from, float& length) {
@@ -21,8 +23,12 @@ ProgressBar::ProgressBar(const std::string& image) : image_(image) {
     setContentSize(engine().resources().imageSize(image));
 }
 
-void ProgressBar::setMidpoint(Vec2 m) { midpoint_ = clamp01(m); }
-void ProgressBar::setBarChangeRate(Vec2 r) { rate_ = clamp01(r); }
+void ProgressBar::setMidpoint(Vec2 m) {
+    midpoint_ = clamp01(m);
+}
+void ProgressBar::setBarChangeRate(Vec2 r) {
+    rate_ = clamp01(r);
+}
 void ProgressBar::setPercentage(float percent) {
     // NaN falls to 0 rather than through the clamp.
     percent_ = percent >= 0 ? std::min(percent, 100.0f) : 0.0f;

@@ -89,7 +89,9 @@ void ScrollView::setTouchEnabled(bool on) {
     // A disabled listener hears no more of its touch: forget the finger.
     if (!on) touching_ = dragging_ = false;
 }
-bool ScrollView::isTouchEnabled() const { return listener_->enabled; }
+bool ScrollView::isTouchEnabled() const {
+    return listener_->enabled;
+}
 
 bool ScrollView::frameContains(Vec2 world) const {
     if (!isTransformInvertible()) return false;
@@ -118,7 +120,9 @@ bool ScrollView::outOfBounds() const {
     return y > 0 || y < topY();
 }
 
-void ScrollView::setInnerY(float y) { inner_->setPosition(0, y); }
+void ScrollView::setInnerY(float y) {
+    inner_->setPosition(0, y);
+}
 
 void ScrollView::layoutInner(float keepPercent) {
     Size frame = contentSize();

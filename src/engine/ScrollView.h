@@ -58,7 +58,7 @@ public:
 
 private:
     class Bar;
-    float scrollRange() const;                 // how far the inner container can move
+    float scrollRange() const;                    // how far the inner container can move
     float topY() const { return -scrollRange(); } // inner container y at percent 0
     float yForPercent(float percent) const;
     bool outOfBounds() const;
