@@ -128,7 +128,7 @@ public:
     // Draws this node only (children are drawn by the director in order).
     virtual void draw(Renderer&, const Affine& /*world*/) {}
     // A node that clips its subtree to its own content rectangle: descendants lying entirely
-    // outside it are not drawn (the renderer has no clipping of its own).
+    // outside it are not drawn, the others are cut to it through Renderer::setClip.
     virtual bool clipsChildren() const { return false; }
     // For scene dumps: the kind of node and its image or text.
     virtual const char* typeName() const { return "Node"; }

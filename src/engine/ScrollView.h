@@ -8,8 +8,8 @@
 // every claim held by a node of its inner container (a button then reports Canceled). A tap
 // without dragging reaches a button as Ended.
 //
-// Drawing: nodes of the inner container that lie entirely outside the frame are not drawn (the
-// renderer has no clipping, so ones that only overlap the edge still are).
+// Drawing: nodes of the inner container that lie entirely outside the frame are not drawn; ones
+// across its edge are cut to the frame by renderers that clip (Renderer::setClip).
 #pragma once
 
 #include "engine/Node.h"
