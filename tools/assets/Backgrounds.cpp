@@ -45,10 +45,10 @@ void pattern(cairo_t* cr, double w, double h, const Skin& skin, uint32_t seed) {
             cairo_move_to(cr, 0, y0);
             for (int x = 0; x <= w; x += 8)
                 cairo_line_to(cr, x, y0 + 18 * std::sin(x / w * 2 * M_PI * 1.5 + k * 0.9));
-            cairo_line_to(cr, w, y0 + 60);
-            cairo_line_to(cr, 0, y0 + 60);
+            cairo_line_to(cr, w, y0 + 70);
+            cairo_line_to(cr, 0, y0 + 70);
             cairo_close_path(cr);
-            setColour(cr, withAlpha(a, 0.08));
+            setColour(cr, withAlpha(a, skin.dark ? 0.045 : 0.08));
             cairo_fill(cr);
         }
     } else if (kind == "dots") {
