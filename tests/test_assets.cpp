@@ -109,11 +109,17 @@ TEST(AssetList, NamesAreUniqueAndCoverTheFamilies) {
     auto names = allAssetNames();
     std::set<std::string> set(names.begin(), names.end());
     EXPECT_EQ(set.size(), names.size()) << "a name is listed twice";
-    std::vector<std::string> expected = {"calibrib.ttf", "Backstory.mp3", "tap wood level.mp3",
-                                         "full_particle.plist", "particle_texture.plist",
-                                         "particle_texture1.plist", "bg_blank.png",
-                                         "portrait-splash-screen.png", "portrait_splash_screen.png",
-                                         "b2_undo_video_btn.png", "b_hint_+3_icon.png"};
+    std::vector<std::string> expected = {"calibrib.ttf",
+                                         "Backstory.mp3",
+                                         "tap wood level.mp3",
+                                         "full_particle.plist",
+                                         "particle_texture.plist",
+                                         "particle_texture1.plist",
+                                         "bg_blank.png",
+                                         "portrait-splash-screen.png",
+                                         "portrait_splash_screen.png",
+                                         "b2_undo_video_btn.png",
+                                         "b_hint_+3_icon.png"};
     for (int s = 1; s <= 9; ++s)
         for (int c = 1; c <= 13; ++c) {
             expected.push_back(fmt("ring_%d_full_%d.png", s, c));
@@ -129,7 +135,8 @@ TEST(AssetList, NamesAreUniqueAndCoverTheFamilies) {
         expected.push_back(fmt("theme_tex_%d.png", p));
     }
     for (int p = 0; p < 5; ++p)
-        for (const char* f : {"bsp_m_%d.png", "bsp_p_%d.png", "bsp_l_%d.png"}) expected.push_back(fmt(f, p));
+        for (const char* f : {"bsp_m_%d.png", "bsp_p_%d.png", "bsp_l_%d.png"})
+            expected.push_back(fmt(f, p));
     for (int g = 0; g < 3; ++g) expected.push_back(fmt("%d_gems.png", g));
     for (auto& n : expected) EXPECT_TRUE(set.count(n)) << n << " is not in the asset list";
 }
@@ -138,7 +145,8 @@ TEST(AssetFolder, HoldsEveryListedName) {
     std::vector<std::string> missing;
     for (auto& n : allAssetNames()) {
         std::error_code ec;
-        if (!fs::is_regular_file(kDir / n, ec) || fs::file_size(kDir / n, ec) == 0) missing.push_back(n);
+        if (!fs::is_regular_file(kDir / n, ec) || fs::file_size(kDir / n, ec) == 0)
+            missing.push_back(n);
     }
     EXPECT_TRUE(missing.empty()) << missing.size() << " missing, first: " << missing.front();
 }
@@ -158,7 +166,8 @@ TEST(AssetFolder, FullScreenPicturesCoverEveryScreenClass) {
         std::string name;
         double phoneStretch, tallStretch;
     };
-    std::vector<Case> cases = {{"b_lvl_bg.png", 1.02, 1.23}, {"portrait-splash-screen.png", 1.35, 1.6}};
+    std::vector<Case> cases = {{"b_lvl_bg.png", 1.02, 1.23},
+                               {"portrait-splash-screen.png", 1.35, 1.6}};
     for (int k = 1; k <= 9; ++k) cases.push_back({fmt("bg_%d.png", k), 1.02, 1.22});
     for (auto& c : cases) {
         Size s = pngSize(c.name);
@@ -205,7 +214,8 @@ TEST(AssetFolder, GridPiecesFitTheirSteps) {
     EXPECT_LE(face.w, 143);
     EXPECT_NEAR(face.h, 119, 2);
     // Theme shop cells are 230 apart across and 220 down.
-    for (const char* n : {"h_done_btn.png", "h_lock_btn.png", "h_select_bg_btn.png", "h_lock_playing_btn.png"}) {
+    for (const char* n :
+         {"h_done_btn.png", "h_lock_btn.png", "h_select_bg_btn.png", "h_lock_playing_btn.png"}) {
         Size z = pngSize(n);
         EXPECT_LE(z.w, 230) << n;
         EXPECT_LE(z.h, 220) << n;

@@ -2,4 +2,6 @@
 
 #include "app/AssetNames.h"
 
-std::vector<std::string> allAssetNames() { return assetnames::all(); }
+std::vector<std::string> allAssetNames() {
+    return assetnames::all();
+}

@@ -137,7 +137,8 @@ void splashLogo(Studio& s) {
     const int rows[3][3] = {{0, 0, 0}, {2, 2, 2}, {1, 1, 1}};
     for (int k = 0; k < 3; ++k) {
         double cx = 384 + (k - 1) * 150, anchor = 700;
-        for (int j = 0; j < 3; ++j) drawBall(cr, cx + 1, anchor - 50 - 40 * j, 1.0, 1, rows[k][j], s.pal);
+        for (int j = 0; j < 3; ++j)
+            drawBall(cr, cx + 1, anchor - 50 - 40 * j, 1.0, 1, rows[k][j], s.pal);
         drawStand(cr, cx, anchor, 3, s.pal);
     }
     // the name, one ball colour per letter
@@ -180,7 +181,8 @@ void drawSkin(cairo_t* cr, double w, double h, int skin, const Palette& pal) {
     pattern(cr, kScreenW, h * kScreenW / w, sk, 1000u + static_cast<uint32_t>(skin) * 77u);
     cairo_restore(cr);
     // light from above, so the board area is calm and the edges recede
-    glow(cr, w / 2, h * 0.42, w * 0.75, withAlpha(sk.dark ? sk.accent : Colour{1, 1, 1, 1}, sk.dark ? 0.07 : 0.35));
+    glow(cr, w / 2, h * 0.42, w * 0.75,
+         withAlpha(sk.dark ? sk.accent : Colour{1, 1, 1, 1}, sk.dark ? 0.07 : 0.35));
 }
 
 void paintBackgrounds(Studio& s) {

@@ -13,7 +13,9 @@ constexpr int kSize = 40;   // image size; slots are 40 apart
 constexpr double kC = 20;   // centre
 constexpr double kR = 18.6; // ball radius: about 38 units across
 
-bool isLight(Colour c) { return luminance(c) > 0.42; }
+bool isLight(Colour c) {
+    return luminance(c) > 0.42;
+}
 
 // Dark ink where it contrasts better than white (by WCAG contrast ratio).
 bool wantsDarkInk(Colour c) {
@@ -78,16 +80,25 @@ void symbol(cairo_t* cr, int colour, double cx, double cy, double s) {
     }
     case 1: { // drop
         cairo_move_to(cr, cx, cy - s * 0.5);
-        cairo_curve_to(cr, cx + s * 0.1, cy - s * 0.2, cx + s * 0.38, cy, cx + s * 0.38, cy + s * 0.16);
+        cairo_curve_to(cr, cx + s * 0.1, cy - s * 0.2, cx + s * 0.38, cy, cx + s * 0.38,
+                       cy + s * 0.16);
         cairo_arc(cr, cx, cy + s * 0.16, s * 0.38, 0, M_PI);
         cairo_curve_to(cr, cx - s * 0.38, cy, cx - s * 0.1, cy - s * 0.2, cx, cy - s * 0.5);
         cairo_close_path(cr);
         break;
     }
-    case 2: star(cr, cx, cy + s * 0.04, s * 0.52, s * 0.23); break;
-    case 3: polygon(cr, cx, cy + s * 0.08, s * 0.5, 3, -M_PI / 2); break;
-    case 4: polygon(cr, cx, cy, s * 0.5, 4, -M_PI / 2); break;
-    case 5: roundedRect(cr, cx - s * 0.33, cy - s * 0.33, s * 0.66, s * 0.66, s * 0.06); break;
+    case 2:
+        star(cr, cx, cy + s * 0.04, s * 0.52, s * 0.23);
+        break;
+    case 3:
+        polygon(cr, cx, cy + s * 0.08, s * 0.5, 3, -M_PI / 2);
+        break;
+    case 4:
+        polygon(cr, cx, cy, s * 0.5, 4, -M_PI / 2);
+        break;
+    case 5:
+        roundedRect(cr, cx - s * 0.33, cy - s * 0.33, s * 0.66, s * 0.66, s * 0.06);
+        break;
     case 6: { // plus
         double a = s * 0.15, b = s * 0.45;
         cairo_rectangle(cr, cx - a, cy - b, 2 * a, 2 * b);
@@ -100,7 +111,9 @@ void symbol(cairo_t* cr, int colour, double cx, double cy, double s) {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         break;
     }
-    case 8: polygon(cr, cx, cy, s * 0.46, 6, 0); break;
+    case 8:
+        polygon(cr, cx, cy, s * 0.46, 6, 0);
+        break;
     case 9: { // bolt
         cairo_move_to(cr, cx + s * 0.12, cy - s * 0.52);
         cairo_line_to(cr, cx - s * 0.3, cy + s * 0.06);
@@ -201,7 +214,8 @@ void fullBody(cairo_t* cr, int style, Colour c) {
         Colour a = lighten(c, 0.55), d = darken(c, 0.3);
         cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 1);
         cairo_pattern_add_color_stop_rgba(p, 0.45, c.r, c.g, c.b, 1);
-        cairo_pattern_add_color_stop_rgba(p, 0.7, lighten(c, 0.2).r, lighten(c, 0.2).g, lighten(c, 0.2).b, 1);
+        cairo_pattern_add_color_stop_rgba(p, 0.7, lighten(c, 0.2).r, lighten(c, 0.2).g,
+                                          lighten(c, 0.2).b, 1);
         cairo_pattern_add_color_stop_rgba(p, 1, d.r, d.g, d.b, 1);
         circle(cr, kC, kC, kR);
         cairo_set_source(cr, p);
@@ -288,7 +302,9 @@ void backOverlay(cairo_t* cr, int style, int colour, Colour c) {
         return;
     }
     switch (style) {
-    case 2: shine(cr, 0.45); break;
+    case 2:
+        shine(cr, 0.45);
+        break;
     case 5: {
         shine(cr, 1.0);
         cairo_new_path(cr);
@@ -318,7 +334,9 @@ void backOverlay(cairo_t* cr, int style, int colour, Colour c) {
         cairo_fill(cr);
         break;
     }
-    default: shine(cr, 0.8); break;
+    default:
+        shine(cr, 0.8);
+        break;
     }
 }
 

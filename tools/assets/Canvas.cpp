@@ -1,8 +1,8 @@
 #include "Canvas.h"
 
 #include <cairo-ft.h>
-#include <png.h>
 #include <ft2build.h>
+#include <png.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -81,16 +81,26 @@ Colour mix(Colour a, Colour b, double t) {
             a.a + (b.a - a.a) * t};
 }
 
-Colour lighten(Colour c, double t) { return mix(c, {1, 1, 1, c.a}, t); }
-Colour darken(Colour c, double t) { return mix(c, {0, 0, 0, c.a}, t); }
-Colour withAlpha(Colour c, double a) { return {c.r, c.g, c.b, a}; }
+Colour lighten(Colour c, double t) {
+    return mix(c, {1, 1, 1, c.a}, t);
+}
+Colour darken(Colour c, double t) {
+    return mix(c, {0, 0, 0, c.a}, t);
+}
+Colour withAlpha(Colour c, double a) {
+    return {c.r, c.g, c.b, a};
+}
 
 double luminance(Colour c) {
-    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto lin = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
 }
 
-void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+void setColour(cairo_t* cr, Colour c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
 
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height),
@@ -127,7 +137,8 @@ bool Canvas::save(const std::string& path) const {
     int stride = cairo_image_surface_get_stride(surface_);
     std::vector<unsigned char> row(static_cast<size_t>(width_) * 4);
     for (int y = 0; y < height_; ++y) {
-        const uint32_t* src = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const uint32_t* src =
+            reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < width_; ++x) {
             uint32_t p = src[x];
             unsigned a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
@@ -257,7 +268,6 @@ bool loadFont(const std::string& ttfPath) {
     gFont = cairo_ft_font_face_create_for_ft_face(gFace, 0);
     return cairo_font_face_status(gFont) == CAIRO_STATUS_SUCCESS;
 }
-
 
 double textWidth(cairo_t* cr, const std::string& s, double size) {
     cairo_save(cr);

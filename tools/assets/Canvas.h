@@ -46,7 +46,8 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
 void polygon(cairo_t* cr, double cx, double cy, double r, int sides, double rotation);
 
 // Fills the current path with a vertical gradient from top to bottom colour.
-void fillVertical(cairo_t* cr, double y0, double y1, Colour top, Colour bottom, bool preserve = false);
+void fillVertical(cairo_t* cr, double y0, double y1, Colour top, Colour bottom,
+                  bool preserve = false);
 
 // Draws `shape` blurred and offset as a soft drop shadow (the shape sets a path, nothing else).
 void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double dx, double dy,

@@ -54,8 +54,8 @@ void undo(cairo_t* cr, double cx, double cy, double size, Colour c) {
     cairo_arc(cr, cx + size * 0.04, cy + size * 0.06, r, M_PI * 1.05, M_PI * 2.75);
     strokeRound(cr, size * 0.13, c);
     double a = M_PI * 1.05;
-    arrowHead(cr, cx + size * 0.04 + r * std::cos(a), cy + size * 0.06 + r * std::sin(a) + size * 0.02,
-              M_PI * 0.55, size * 0.24, c);
+    arrowHead(cr, cx + size * 0.04 + r * std::cos(a),
+              cy + size * 0.06 + r * std::sin(a) + size * 0.02, M_PI * 0.55, size * 0.24, c);
 }
 
 void restart(cairo_t* cr, double cx, double cy, double size, Colour c) {
@@ -149,8 +149,8 @@ void grid(cairo_t* cr, double cx, double cy, double size, Colour c) {
     setColour(cr, c);
     for (int r = 0; r < 2; ++r)
         for (int k = 0; k < 2; ++k)
-            roundedRect(cr, cx - cell - gap / 2 + k * (cell + gap), cy - cell - gap / 2 + r * (cell + gap),
-                        cell, cell, size * 0.07);
+            roundedRect(cr, cx - cell - gap / 2 + k * (cell + gap),
+                        cy - cell - gap / 2 + r * (cell + gap), cell, cell, size * 0.07);
     cairo_fill(cr);
 }
 
@@ -318,7 +318,8 @@ void gem(cairo_t* cr, double cx, double cy, double size, Colour c) {
     };
     // crown facets
     poly({{cx - w, mid}, {cx - tw, top}, {cx - tw * 0.3, mid}}, lighten(c, 0.35));
-    poly({{cx - tw, top}, {cx + tw, top}, {cx + tw * 0.3, mid}, {cx - tw * 0.3, mid}}, lighten(c, 0.6));
+    poly({{cx - tw, top}, {cx + tw, top}, {cx + tw * 0.3, mid}, {cx - tw * 0.3, mid}},
+         lighten(c, 0.6));
     poly({{cx + w, mid}, {cx + tw, top}, {cx + tw * 0.3, mid}}, lighten(c, 0.2));
     // pavilion facets
     poly({{cx - w, mid}, {cx - tw * 0.3, mid}, {cx, bottom}}, c);
@@ -347,7 +348,8 @@ void gift(cairo_t* cr, double cx, double cy, double size, Colour box, Colour rib
     roundedRect(cr, cx - w / 2, cy - size * 0.1, w, h, size * 0.05);
     setColour(cr, box);
     cairo_fill(cr);
-    roundedRect(cr, cx - w / 2 - size * 0.05, cy - size * 0.26, w + size * 0.1, size * 0.18, size * 0.05);
+    roundedRect(cr, cx - w / 2 - size * 0.05, cy - size * 0.26, w + size * 0.1, size * 0.18,
+                size * 0.05);
     setColour(cr, lighten(box, 0.15));
     cairo_fill(cr);
     cairo_rectangle(cr, cx - size * 0.06, cy - size * 0.26, size * 0.12, h + size * 0.16);

@@ -128,14 +128,19 @@ void paintMenu(Studio& s) {
         cairo_fill(c.cr());
         s.save(c, "progress.png");
     }
-    menuRound(s, "more_game.png", s.pal.purple,
-              [](cairo_t* cr, double x, double y, double sz) { icon::moreGames(cr, x, y, sz, {1, 1, 1, 1}); });
+    menuRound(s, "more_game.png", s.pal.purple, [](cairo_t* cr, double x, double y, double sz) {
+        icon::moreGames(cr, x, y, sz, {1, 1, 1, 1});
+    });
     menuRound(s, "rate_us_button.png", s.pal.orange,
-              [](cairo_t* cr, double x, double y, double sz) { icon::starIcon(cr, x, y, sz, {1, 1, 1, 1}); });
+              [](cairo_t* cr, double x, double y, double sz) {
+                  icon::starIcon(cr, x, y, sz, {1, 1, 1, 1});
+              });
     for (bool on : {true, false}) {
         Colour sound = on ? s.pal.blue : s.pal.grey, music = on ? s.pal.teal : s.pal.grey;
         menuRound(s, on ? "ms_sound_on_button.png" : "ms_sound_off_button.png", sound,
-                  [on](cairo_t* cr, double x, double y, double sz) { icon::speaker(cr, x, y, sz, {1, 1, 1, 1}, on); });
+                  [on](cairo_t* cr, double x, double y, double sz) {
+                      icon::speaker(cr, x, y, sz, {1, 1, 1, 1}, on);
+                  });
         menuRound(s, on ? "ms_music_on_button.png" : "ms_music_off_button.png", music,
                   [on](cairo_t* cr, double x, double y, double sz) {
                       icon::note(cr, x, y, sz, {1, 1, 1, 1});
@@ -157,14 +162,20 @@ void paintMenu(Studio& s) {
     }
     paintButton(s, "gm_unlock_now_btn.png",
                 {320, 96, s.pal.green, -1, "UNLOCK NOW", 40,
-                 [](cairo_t* cr, double x, double y, double sz) { icon::video(cr, x, y, sz, {1, 1, 1, 1}); }, 44});
+                 [](cairo_t* cr, double x, double y, double sz) {
+                     icon::video(cr, x, y, sz, {1, 1, 1, 1});
+                 },
+                 44});
 }
 
 void paintLevelSelect(Studio& s) {
-    menuRound(s, "b_lvl_back_btn.png", s.pal.blue,
-              [](cairo_t* cr, double x, double y, double sz) { icon::back(cr, x, y, sz, {1, 1, 1, 1}); });
+    menuRound(s, "b_lvl_back_btn.png", s.pal.blue, [](cairo_t* cr, double x, double y, double sz) {
+        icon::back(cr, x, y, sz, {1, 1, 1, 1});
+    });
     menuRound(s, "b_lvl_theme_btn.png", s.pal.purple,
-              [](cairo_t* cr, double x, double y, double sz) { icon::palette(cr, x, y, sz * 1.15, {1, 1, 1, 1}); });
+              [](cairo_t* cr, double x, double y, double sz) {
+                  icon::palette(cr, x, y, sz * 1.15, {1, 1, 1, 1});
+              });
     {
         Canvas c(380, 90);
         buttonBody(c.cr(), 4, 4, 372, 80, s.pal.ribbon, 24);

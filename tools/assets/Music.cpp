@@ -10,8 +10,8 @@ constexpr int kBars = 12;           // four beats a bar: 30 s
 constexpr int kRate = 22050;
 
 struct Chord {
-    int root;         // bass note (MIDI)
-    int tones[4];     // pad and arpeggio notes
+    int root;     // bass note (MIDI)
+    int tones[4]; // pad and arpeggio notes
 };
 
 // F  Am  Dm  Bb | F  Am  Bb  C | Dm  Bb  F  C  -> back to F
@@ -23,9 +23,9 @@ const Chord kChords[kBars] = {
 
 // Melody, in bars 5 to 12: (bar, beat, MIDI note); sparse and in the F major pentatonic.
 const double kMelody[][3] = {
-    {4, 0, 81}, {4, 1.5, 79}, {4, 2, 77}, {5, 0, 76}, {5, 2.5, 74}, {6, 0, 77}, {6, 2, 79},
-    {7, 0, 81}, {7, 3, 79}, {8, 0, 77}, {8, 1.5, 76}, {8, 2, 74}, {9, 0, 74}, {9, 2, 77},
-    {10, 0, 76}, {10, 2, 72}, {11, 0, 72}, {11, 2, 74},
+    {4, 0, 81}, {4, 1.5, 79}, {4, 2, 77},  {5, 0, 76},  {5, 2.5, 74}, {6, 0, 77},
+    {6, 2, 79}, {7, 0, 81},   {7, 3, 79},  {8, 0, 77},  {8, 1.5, 76}, {8, 2, 74},
+    {9, 0, 74}, {9, 2, 77},   {10, 0, 76}, {10, 2, 72}, {11, 0, 72},  {11, 2, 74},
 };
 
 } // namespace
@@ -47,7 +47,8 @@ void writeMusic(Studio& s) {
             bell(t, t0 + k * kBeat / 2, noteFreq(n), g, 0.35);
         }
     }
-    for (auto& m : kMelody) pluck(t, (m[0] * 4 + m[1]) * kBeat, noteFreq(static_cast<int>(m[2])), 0.16, 0.8);
+    for (auto& m : kMelody)
+        pluck(t, (m[0] * 4 + m[1]) * kBeat, noteFreq(static_cast<int>(m[2])), 0.16, 0.8);
     reverb(t, 0.35, 1.3);
     foldLoop(t, length);
     normalise(t, 0.45);

@@ -13,8 +13,8 @@ void defaults(Palette& p) {
     for (int i = 0; i < 13; ++i) p.balls[i] = hex(balls[i]);
     for (int i = 0; i < 9; ++i) {
         bool dark = i >= 4;
-        p.skins[i] = {dark ? hex("#1E2A44") : hex("#EEF6F8"), dark ? hex("#0C1220") : hex("#C8E2EE"),
-                      hex("#FFFFFF"), "bubbles", dark};
+        p.skins[i] = {dark ? hex("#1E2A44") : hex("#EEF6F8"),
+                      dark ? hex("#0C1220") : hex("#C8E2EE"), hex("#FFFFFF"), "bubbles", dark};
     }
     p.ink = hex("#023651");
     p.title = hex("#002F46");

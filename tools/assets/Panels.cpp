@@ -97,7 +97,8 @@ void giftBox(Studio& s) {
         Canvas c(kBox, kBox);
         cairo_t* cr = c.cr();
         double x = 34, y = 112, w = 172, h = 112;
-        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 4, w, h, 14); }, 0, 3, 8, {0, 0, 0, 0.3});
+        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 4, w, h, 14); }, 0, 3, 8,
+                   {0, 0, 0, 0.3});
         roundedRect(cr, x, y, w, h, 14);
         fillVertical(cr, y, y + h, lighten(box, 0.1), darken(box, 0.12), true);
         setColour(cr, darken(box, 0.35));
@@ -114,17 +115,19 @@ void giftBox(Studio& s) {
     {
         Canvas c(kBox, kBox);
         cairo_t* cr = c.cr();
-        const double spots[7][3] = {{78, 106, 30}, {120, 96, 36}, {162, 106, 30}, {98, 112, 26},
+        const double spots[7][3] = {{78, 106, 30},  {120, 96, 36}, {162, 106, 30}, {98, 112, 26},
                                     {142, 112, 26}, {60, 114, 20}, {180, 114, 20}};
         const char* tones[3] = {"#38C6F4", "#8E6CF0", "#2ED3A0"};
-        for (int i = 0; i < 7; ++i) icon::gem(cr, spots[i][0], spots[i][1], spots[i][2] * 1.3, hex(tones[i % 3]));
+        for (int i = 0; i < 7; ++i)
+            icon::gem(cr, spots[i][0], spots[i][1], spots[i][2] * 1.3, hex(tones[i % 3]));
         s.save(c, "gift_box_gems.png");
     }
     {
         Canvas c(kBox, kBox);
         cairo_t* cr = c.cr();
         double x = 24, y = 84, w = 192, h = 40;
-        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 4, w, h, 12); }, 0, 3, 6, {0, 0, 0, 0.3});
+        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 4, w, h, 12); }, 0, 3, 6,
+                   {0, 0, 0, 0.3});
         roundedRect(cr, x, y, w, h, 12);
         fillVertical(cr, y, y + h, lighten(box, 0.25), box, true);
         setColour(cr, darken(box, 0.35));
@@ -188,7 +191,9 @@ void paintPanels(Studio& s) {
         s.save(c, "diamond_partical_0.png");
     }
     giftBox(s);
-    auto arrow = [](cairo_t* cr, double x, double y, double sz) { icon::play(cr, x, y, sz, {1, 1, 1, 1}); };
+    auto arrow = [](cairo_t* cr, double x, double y, double sz) {
+        icon::play(cr, x, y, sz, {1, 1, 1, 1});
+    };
     ButtonSpec next{260, 96, s.pal.green, -1, "NEXT", 48, arrow, 40};
     next.iconLeft = false;
     paintButton(s, "lc_next_btn.png", next);
@@ -197,5 +202,8 @@ void paintPanels(Studio& s) {
     paintButton(s, "next_btn_2.png", next2);
     paintButton(s, "free_gift_btn.png",
                 {240, 92, s.pal.orange, -1, "FREE GIFT", 40,
-                 [](cairo_t* cr, double x, double y, double sz) { icon::video(cr, x, y, sz, {1, 1, 1, 1}); }, 40});
+                 [](cairo_t* cr, double x, double y, double sz) {
+                     icon::video(cr, x, y, sz, {1, 1, 1, 1});
+                 },
+                 40});
 }

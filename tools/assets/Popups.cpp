@@ -127,17 +127,22 @@ void paintPopups(Studio& s) {
         s.save(c, on ? "bs_sound_on_btn.png" : "bs_sound_off_btn.png");
         vibrateSwitch(s, on);
     }
-    paintButton(s, "bs_theme_btn.png", {330, 90, s.pal.purple, -1, "THEMES", 44,
-                                        [](cairo_t* cr, double x, double y, double sz) {
-                                            icon::palette(cr, x, y, sz * 1.1, {1, 1, 1, 1});
-                                        },
-                                        46});
-    paintButton(s, "bs_levels_btn.png", {330, 90, s.pal.blue, -1, "LEVELS", 44, white(icon::grid), 40});
-    paintButton(s, "bs_home_btn.png", {330, 90, s.pal.orange, -1, "HOME", 44, white(icon::home), 44});
+    paintButton(s, "bs_theme_btn.png",
+                {330, 90, s.pal.purple, -1, "THEMES", 44,
+                 [](cairo_t* cr, double x, double y, double sz) {
+                     icon::palette(cr, x, y, sz * 1.1, {1, 1, 1, 1});
+                 },
+                 46});
+    paintButton(s, "bs_levels_btn.png",
+                {330, 90, s.pal.blue, -1, "LEVELS", 44, white(icon::grid), 40});
+    paintButton(s, "bs_home_btn.png",
+                {330, 90, s.pal.orange, -1, "HOME", 44, white(icon::home), 44});
     rateBoard(s);
     stars(s);
-    paintButton(s, "rate_us_btn.png", {240, 88, s.pal.green, -1, "RATE US", 42, white(icon::starIcon), 40});
+    paintButton(s, "rate_us_btn.png",
+                {240, 88, s.pal.green, -1, "RATE US", 42, white(icon::starIcon), 40});
     paintButton(s, "later_button.png", {240, 88, s.pal.grey, -1, "LATER", 42, nullptr, 0});
     extraStandBoard(s);
-    paintButton(s, "u_watch_now_btn.png", {330, 96, s.pal.green, -1, "WATCH NOW", 42, white(icon::video), 44});
+    paintButton(s, "u_watch_now_btn.png",
+                {330, 96, s.pal.green, -1, "WATCH NOW", 42, white(icon::video), 44});
 }

@@ -17,8 +17,8 @@ constexpr double kCellRadius = 30;
 void cell(Studio& s) {
     Canvas c(kCell, kCell);
     cairo_t* cr = c.cr();
-    softShadow(cr, [](cairo_t* m) { roundedRect(m, 6, 8, kCell - 12, kCell - 12, kCellRadius); }, 0, 2, 6,
-               {0, 0, 0, 0.22});
+    softShadow(cr, [](cairo_t* m) { roundedRect(m, 6, 8, kCell - 12, kCell - 12, kCellRadius); }, 0,
+               2, 6, {0, 0, 0, 0.22});
     roundedRect(cr, 6, 6, kCell - 12, kCell - 12, kCellRadius);
     fillVertical(cr, 6, kCell - 6, hex("#FFFFFF"), hex("#EAF2F8"), true);
     setColour(cr, s.pal.boardRim);
@@ -74,7 +74,8 @@ void ballPreview(Studio& s, int item) {
     Canvas c(170, 170);
     const int colours[3] = {0, 2, 1};
     const double pos[3][2] = {{-33, 22}, {33, 22}, {0, -34}};
-    for (int k = 0; k < 3; ++k) drawBall(c.cr(), 85 + pos[k][0], 85 + pos[k][1], 1.7, item + 1, colours[k], s.pal);
+    for (int k = 0; k < 3; ++k)
+        drawBall(c.cr(), 85 + pos[k][0], 85 + pos[k][1], 1.7, item + 1, colours[k], s.pal);
     s.save(c, assetnames::themeItem(0, item));
 }
 

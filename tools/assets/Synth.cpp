@@ -7,7 +7,9 @@
 Track::Track(double seconds, int sampleRate)
     : rate(sampleRate), samples(static_cast<size_t>(seconds * sampleRate) + 1, 0.0f) {}
 
-double noteFreq(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double noteFreq(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 namespace {
 
@@ -16,8 +18,8 @@ namespace {
 struct Phasor {
     double c, s, re = 0, im = 0, amp, decay;
     Phasor(double freq, int rate, double gain, double decaySeconds)
-        : c(std::cos(2 * M_PI * freq / rate)), s(std::sin(2 * M_PI * freq / rate)), re(1), amp(gain),
-          decay(decaySeconds > 0 ? std::exp(-1.0 / (decaySeconds * rate)) : 1.0) {}
+        : c(std::cos(2 * M_PI * freq / rate)), s(std::sin(2 * M_PI * freq / rate)), re(1),
+          amp(gain), decay(decaySeconds > 0 ? std::exp(-1.0 / (decaySeconds * rate)) : 1.0) {}
     double next() {
         double v = im * amp;
         double r = re * c - im * s;
@@ -37,7 +39,8 @@ void tone(Track& t, double start, double freq, double gain, const std::vector<Pa
     double dur = length > 0 ? length : longest * 7; // until about -60 dB
     std::vector<Phasor> osc;
     for (auto& p : partials)
-        if (freq * p.ratio < t.rate / 2.0) osc.emplace_back(freq * p.ratio, t.rate, p.gain, p.decay);
+        if (freq * p.ratio < t.rate / 2.0)
+            osc.emplace_back(freq * p.ratio, t.rate, p.gain, p.decay);
     size_t s0 = t.at(start), n = static_cast<size_t>(dur * t.rate);
     for (size_t i = 0; i < n && s0 + i < t.samples.size(); ++i) {
         double x = static_cast<double>(i) / t.rate;
@@ -50,13 +53,17 @@ void tone(Track& t, double start, double freq, double gain, const std::vector<Pa
 }
 
 void pluck(Track& t, double start, double freq, double gain, double decay) {
-    tone(t, start, freq, gain, {{1, 1, decay}, {2, 0.35, decay * 0.5}, {3, 0.12, decay * 0.3}, {4.01, 0.05, decay * 0.2}},
+    tone(t, start, freq, gain,
+         {{1, 1, decay}, {2, 0.35, decay * 0.5}, {3, 0.12, decay * 0.3}, {4.01, 0.05, decay * 0.2}},
          0.003);
 }
 
 void bell(Track& t, double start, double freq, double gain, double decay) {
     tone(t, start, freq, gain,
-         {{1, 1, decay}, {2.0, 0.45, decay * 0.6}, {2.76, 0.3, decay * 0.4}, {5.4, 0.12, decay * 0.2}},
+         {{1, 1, decay},
+          {2.0, 0.45, decay * 0.6},
+          {2.76, 0.3, decay * 0.4},
+          {5.4, 0.12, decay * 0.2}},
          0.002);
 }
 
@@ -73,7 +80,8 @@ void sweep(Track& t, double start, double dur, double f0, double f1, double gain
     }
 }
 
-void pad(Track& t, double start, double dur, double freq, double gain, double attack, double release) {
+void pad(Track& t, double start, double dur, double freq, double gain, double attack,
+         double release) {
     size_t s0 = t.at(start), n = static_cast<size_t>((dur + release) * t.rate);
     std::vector<Phasor> osc;
     for (double d : {1.0, 1.0021, 0.9979}) {
@@ -91,7 +99,8 @@ void pad(Track& t, double start, double dur, double freq, double gain, double at
     }
 }
 
-void noise(Track& t, double start, double dur, double gain, double cutoff, double attack, unsigned seed) {
+void noise(Track& t, double start, double dur, double gain, double cutoff, double attack,
+           unsigned seed) {
     size_t s0 = t.at(start), n = static_cast<size_t>(dur * t.rate);
     uint32_t state = seed * 2654435761u + 1;
     double lp = 0, a = 1 - std::exp(-2 * M_PI * cutoff / t.rate);

@@ -25,9 +25,11 @@ void bell(Track& t, double start, double freq, double gain, double decay);
 // Sine whose pitch glides exponentially from f0 to f1 over `dur`.
 void sweep(Track& t, double start, double dur, double f0, double f1, double gain);
 // Held note with slow attack and release (chorused triangle-like sine stack).
-void pad(Track& t, double start, double dur, double freq, double gain, double attack, double release);
+void pad(Track& t, double start, double dur, double freq, double gain, double attack,
+         double release);
 // Low-passed noise shaped by an attack/decay envelope.
-void noise(Track& t, double start, double dur, double gain, double cutoff, double attack, unsigned seed);
+void noise(Track& t, double start, double dur, double gain, double cutoff, double attack,
+           unsigned seed);
 
 void reverb(Track& t, double wet, double size = 1.0);
 // Adds everything past `loopSeconds` onto the start and cuts there, so the end flows into the

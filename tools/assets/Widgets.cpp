@@ -79,7 +79,8 @@ void paintButton(Studio& s, const std::string& name, const ButtonSpec& spec) {
 void board(cairo_t* cr, double x, double y, double w, double h, const Palette& pal,
            const std::string& title, Colour ribbon) {
     double r = 36;
-    softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 6, w, h, r); }, 0, 2, 14, {0, 0, 0, 0.35});
+    softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 6, w, h, r); }, 0, 2, 14,
+               {0, 0, 0, 0.35});
     roundedRect(cr, x, y, w, h, r);
     setColour(cr, pal.boardRim);
     cairo_fill(cr);
@@ -106,7 +107,8 @@ void toggle(cairo_t* cr, double x, double y, double w, double h, bool on, const 
     double fh = h - lip, kr = fh / 2 - 5;
     double kx = on ? x + w - fh / 2 : x + fh / 2;
     TextStyle t = inkOn(track, fh * 0.42);
-    text(cr, on ? "ON" : "OFF", on ? x + (w - fh) / 2 + 4 : x + fh + (w - fh) / 2 - 4, y + fh / 2, t);
+    text(cr, on ? "ON" : "OFF", on ? x + (w - fh) / 2 + 4 : x + fh + (w - fh) / 2 - 4, y + fh / 2,
+         t);
     softShadow(cr, [&](cairo_t* m) { circle(m, kx, y + fh / 2, kr); }, 0, 2, 4, {0, 0, 0, 0.3});
     circle(cr, kx, y + fh / 2, kr);
     fillVertical(cr, y + fh / 2 - kr, y + fh / 2 + kr, hex("#FFFFFF"), hex("#E4E9EE"), true);

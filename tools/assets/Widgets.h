@@ -16,13 +16,13 @@ void buttonBody(cairo_t* cr, double x, double y, double w, double h, Colour body
 struct ButtonSpec {
     int w = 200, h = 80;
     Colour body;
-    double radius = -1;        // < 0: pill
-    std::string label;         // words on the button
-    double labelSize = 40;     // shrunk to fit
-    IconFn icon;               // optional pictogram
-    double iconSize = 0;       // 0: from the height
-    Colour ink{1, 1, 1, 1};    // colour of words
-    bool iconLeft = true;      // icon before the words, else after
+    double radius = -1;     // < 0: pill
+    std::string label;      // words on the button
+    double labelSize = 40;  // shrunk to fit
+    IconFn icon;            // optional pictogram
+    double iconSize = 0;    // 0: from the height
+    Colour ink{1, 1, 1, 1}; // colour of words
+    bool iconLeft = true;   // icon before the words, else after
 };
 
 // Draws a complete button image (body, icon, words) of spec.w x spec.h.

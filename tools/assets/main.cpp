@@ -33,7 +33,8 @@ void applyOverrides(Studio& s) {
         if (!entry.is_regular_file()) continue;
         std::string name = entry.path().filename().string();
         if (!built.count(name)) continue;
-        fs::copy_file(entry.path(), fs::path(s.outDir) / name, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(entry.path(), fs::path(s.outDir) / name, fs::copy_options::overwrite_existing,
+                      ec);
         if (ec)
             s.fail("cannot copy " + entry.path().string() + ": " + ec.message());
         else
@@ -95,12 +96,15 @@ int main(int argc, char** argv) {
         auto t0 = std::chrono::steady_clock::now();
         paint(s);
         if (timing)
-            std::cout << name << ": "
-                      << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() << " s\n";
+            std::cout
+                << name << ": "
+                << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
+                << " s\n";
     }
 
     // The labels' font ships under the name the screens ask for.
-    fs::copy_file(font, fs::path(s.outDir) / "calibrib.ttf", fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(font, fs::path(s.outDir) / "calibrib.ttf", fs::copy_options::overwrite_existing,
+                  ec);
     if (ec)
         s.fail("cannot copy the font: " + ec.message());
     else
@@ -112,6 +116,7 @@ int main(int argc, char** argv) {
     if (built.size() != s.written.size()) s.fail("some asset was written twice");
     for (const std::string& name : assetnames::all())
         if (!built.count(name)) s.fail("the game's asset \"" + name + "\" was not produced");
-    if (!s.failed) std::cout << "tintwell-assets: " << built.size() << " assets in " << s.outDir << "\n";
+    if (!s.failed)
+        std::cout << "tintwell-assets: " << built.size() << " assets in " << s.outDir << "\n";
     return s.failed ? 1 : 0;
 }
