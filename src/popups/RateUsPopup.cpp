@@ -1,0 +1,3 @@
+#include "popups/RateUsPopup.h"
+
+std::unique_ptr<RateUsPopup> RateUsPopup::create() { return std::make_unique<RateUsPopup>(); }

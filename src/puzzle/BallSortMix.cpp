@@ -1,0 +1,268 @@
+// The game scene: creation, the heads-up layout by screen class, the theme and settings buttons,
+// the Back key, re-skinning after a popup closes, and switching input on after the entrance.
+#include "puzzle/BallSortMix.h"
+
+#include "app/Globals.h"
+#include "app/StoredKeys.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Particles.h"
+#include "engine/Sprite.h"
+#include "popups/Setting.h"
+#include "rewards/Theme.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Heads-up layout by screen class; Y is the level label's height.
+struct HeadsUpLayout {
+    float labelY;
+    float panelDy, panelScaleY;
+    float themeDy;
+    float layerScaleY, backgroundScaleY;
+};
+constexpr HeadsUpLayout kPhone{1130, 0, 1, -10, 0.76f, 1.02f};
+constexpr HeadsUpLayout kTallPhone{1200, 30, 1.7f, 0, 0.63f, 1.22f};
+
+constexpr float kLabelX = 330, kPanelX = 384, kSettingsX = 50, kRestartX = 140, kUndoX = 540,
+                kSkipX = 688;
+constexpr float kSkipAside = 150;     // the skip button waits off to the right until the start
+constexpr float kHintBelowLabel = 100;
+constexpr tw::Vec2 kUndoCountAt{90, 43};
+constexpr tw::Vec2 kCentre{384, 512};
+constexpr tw::Color3B kLabelBlue{2, 54, 81};
+
+// The heads-up images: the first set for the light skins 0 to 3, the "b2_" set for 4 and more.
+struct SkinImages {
+    const char *badge, *settings, *restart, *undo, *undoVideo, *skip, *plusThree, *hint;
+};
+constexpr SkinImages kLightSkinImages{"lvl_ui_btn.png",     "b_setting_btn.png",
+                                      "b_suffle_btn.png",   "b_undo_btn.png",
+                                      "undo_video_btn.png", "skip_lvl_btn.png",
+                                      "b_hint_+3_icon.png", "tap_to_s_tex_0.png"};
+constexpr SkinImages kDarkSkinImages{"b2_lvl_ui_btn.png",     "b2_setting_btn.png",
+                                     "b2_suffle_btn.png",     "b2_undo_btn.png",
+                                     "b2_undo_video_btn.png", "b2_skip_lvl_btn.png",
+                                     "b2_hint_+3_icon.png",   "tap_to_s_tex_1.png"};
+
+const SkinImages& skinImages() { return flgSkin > 3 ? kDarkSkinImages : kLightSkinImages; }
+tw::Color3B labelColour() { return flgSkin > 3 ? tw::kWhite : kLabelBlue; }
+const HeadsUpLayout& headsUpLayout() { return isIphoneX ? kTallPhone : kPhone; }
+
+std::string backgroundImage() { return "bg_" + std::to_string(flgSkin + 1) + ".png"; }
+
+// A press: scale to 0.9 and back, then the button's own step and a wait.
+tw::ActionPtr pressThen(tw::ActionPtr step, double wait) {
+    return tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), std::move(step), tw::delay(wait));
+}
+
+} // namespace
+
+BallSortMix::BallSortMix() = default;
+BallSortMix::~BallSortMix() = default;
+
+std::unique_ptr<BallSortMix> BallSortMix::create() {
+    auto layer = std::make_unique<BallSortMix>();
+    tw::SettingsStore& store = tw::engine().settings();
+    BallSortMix& m = *layer;
+
+    // 1. The screen stays locked until its entrance is over.
+    isPushScene = true;
+    isRateUsPopup = false;
+
+    // 2 to 8. Background and heads-up.
+    m.buildHeadsUp();
+    store.setInt(keys::globleUndo, 3);
+    store.flush();
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", store.getInt(keys::globleUndo));
+    m.undoCount_ = m.undoButton_->addChild(tw::Label::create(count, "calibrib.ttf", 50));
+    m.undoCount_->setPosition(kUndoCountAt);
+    m.levelLabel_->setColor(labelColour());
+    m.undoCount_->setColor(m.levelLabel_->color());
+    m.plusThree_ = m.addChild(tw::Sprite::create(skinImages().plusThree), 100);
+    m.plusThree_->setPosition(kCentre);
+    m.plusThree_->setVisible(false);
+    m.plusThree_->setGlobalZOrder(3);
+    m.themeButton_ = m.addChild(tw::Sprite::create("hoop_pop_btn.png"));
+    tw::Size tb = m.themeButton_->contentSize();
+    auto* alert = m.themeButton_->addChild(tw::Sprite::create("hoop_pop_alert_btn.png"));
+    alert->setPosition(tb.width - 9, tb.height - 10);
+    alert->runAction(tw::repeatForever(tw::seq(tw::scaleTo(0.5, 1.1f), tw::scaleTo(0.5, 1))));
+    m.layoutHeadsUp();
+
+    // 9. The level and its board.
+    m.funLvl();
+    m.buildBoard();
+
+    // 10 to 12. Input: off now, on again half a second after the entrance.
+    BallSortMix* self = &m;
+    tw::addTouchListener(
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); },
+        [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); },
+        [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); }, true);
+    m.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode key) {
+        if (isPushScene) return;
+        // Once the game has started, Back opens the settings popup (no re-skin wait here).
+        if (key == tw::KeyCode::Back && self->startHint_->opacity() == 0) {
+            isPushScene = true;
+            self->addChild(Setting::create(), 500);
+        }
+    });
+    m.keyPadDisable();
+    tw::engine().events().setEnabled(false);
+    m.scheduleOnce("setTouchOn", [self](float) { self->setTouchOn(); }, 0.5f);
+    m.scheduleOnce("keyPadEnable", [self](float) { self->keyPadEnable(); }, 0.5f);
+
+    // 13. Screen-class fit, about the layer's centre.
+    if (isIphone || isIphoneX) {
+        const HeadsUpLayout& l = headsUpLayout();
+        m.setScaleY(m.scaleY() * l.layerScaleY);
+        m.background_->setScaleY(m.background_->scaleY() * l.backgroundScaleY);
+    }
+
+    // 14. An empty hand.
+    m.clearHand();
+    m.history_.clear();
+    m.busy_ = false;
+    return layer;
+}
+
+std::unique_ptr<tw::Scene> BallSortMix::scene() {
+    auto scene = std::make_unique<tw::Scene>();
+    scene->addChild(create());
+    return scene;
+}
+
+void BallSortMix::buildHeadsUp() {
+    const SkinImages& img = skinImages();
+    background_ = addChild(tw::Sprite::create(backgroundImage()));
+    background_->setPosition(kCentre);
+    topPanel_ = addChild(tw::Sprite::create("bg_up_panel.png"));
+    levelBadge_ = addChild(tw::Sprite::create(img.badge));
+    char text[32];
+    std::snprintf(text, sizeof text, "LVL %d", whichSubLevel + 1);
+    levelLabel_ = addChild(tw::Label::create(text, "calibrib.ttf", 60));
+    settingsButton_ = addChild(tw::Sprite::create(img.settings));
+    restartButton_ = addChild(tw::Sprite::create(img.restart));
+    skipButton_ = addChild(tw::Sprite::create(img.skip));
+    undoButton_ = addChild(tw::Sprite::create(img.undo));
+    startHint_ = addChild(tw::Sprite::create(img.hint));
+    startHint_->runAction(
+        tw::repeatForever(tw::seq(tw::scaleTo(0.75, 1.1f), tw::scaleTo(0.75, 1))));
+}
+
+void BallSortMix::layoutHeadsUp() {
+    const HeadsUpLayout& l = headsUpLayout();
+    const float y = l.labelY;
+    levelLabel_->setPosition(kLabelX, y);
+    levelBadge_->setPosition(levelLabel_->position());
+    topPanel_->setPosition(kPanelX, y + l.panelDy);
+    topPanel_->setScaleY(topPanel_->scaleY() * l.panelScaleY);
+    settingsButton_->setPosition(kSettingsX, y);
+    restartButton_->setPosition(kRestartX, y);
+    undoButton_->setPosition(kUndoX, y);
+    skipButton_->setPosition(kSkipX, y);
+    // The theme button holds the skip button's place until the game starts.
+    themeButton_->setPosition(skipButton_->position().x, y + l.themeDy);
+    skipButton_->setPositionX(kSkipX + kSkipAside);
+    startHint_->setPosition(384, y - kHintBelowLabel);
+}
+
+void BallSortMix::setTouchOn() {
+    isPushScene = false;
+    tw::engine().events().setEnabled(true);
+}
+
+void BallSortMix::keyPadEnable() {
+    if (backKey_) backKey_->enabled = true;
+}
+
+void BallSortMix::keyPadDisable() {
+    if (backKey_) backKey_->enabled = false;
+}
+
+void BallSortMix::clickedSound() {
+    tw::engine().audio().playEffect("tap wood level.mp3", false, 1, 0, 1);
+}
+
+void BallSortMix::vibrateOnOff() {
+    if (VIBRATE) tw::engine().device().vibrate(0.03f);
+}
+
+// --- Theme button, start rule, settings ---------------------------------------------------------
+
+bool BallSortMix::themeButtonTouched() {
+    if (!themeButton_->boundingBox().containsPoint(location)) return false;
+    if (themeButton_->numberOfRunningActions() != 0 || startHint_->opacity() != 255 ||
+        background_->opacity() != 255)
+        return false;
+    clickedSound();
+    isTheme = true;
+    background_->setOpacity(254);
+    schedule("updateSetting1", [this](float) { updateSetting1(); });
+    themeButton_->runAction(
+        pressThen(tw::callFunc([this] { addChild(Theme::create(), 500); }), 1));
+    return true;
+}
+
+void BallSortMix::startRule() {
+    if (skipButton_->numberOfRunningActions() != 0 || background_->opacity() != 255 ||
+        startHint_->opacity() == 0 || !background_->boundingBox().containsPoint(location))
+        return;
+    background_->setOpacity(254);
+    startHint_->setOpacity(0);
+    skipButton_->runAction(tw::moveBy(0.5, {-kSkipAside, 0}));
+    themeButton_->runAction(tw::seq(tw::moveBy(0.5, {kSkipAside, 0}), tw::scaleTo(0, 0)));
+}
+
+// --- Re-skin --------------------------------------------------------------------------------------
+
+void BallSortMix::updateSetting() {
+    if (isPushScene) return;
+    unschedule("updateSetting");
+    background_->setOpacity(255);
+    tw::log("hi");
+    applySkinImages();
+}
+
+void BallSortMix::updateSetting1() {
+    if (isTheme) return;
+    unschedule("updateSetting1");
+    background_->setOpacity(255);
+    tw::log("hi");
+    applySkinImages();
+}
+
+void BallSortMix::applySkinImages() {
+    background_->setTexture(backgroundImage());
+    char name[64];
+    for (int k = 0; k < level_.indexBall; ++k)
+        for (int j = 0; j < level_.tubeLength[k]; ++j) {
+            tw::Sprite* b = balls_[k][j];
+            if (!b) continue;
+            const int c = level_.colour[k][j];
+            std::snprintf(name, sizeof name, "ring_%d_full_%d.png", flgBall + 1, c + 1);
+            b->setTexture(name);
+            std::snprintf(name, sizeof name, "ring_%d_back_%d.png", flgBall + 1, c + 1);
+            tw::Sprite* back = ringBacks_[k][j];
+            back->setTexture(name);
+            back->setPosition(b->contentSize().width / 2, b->contentSize().height / 2);
+        }
+    const SkinImages& img = skinImages();
+    levelBadge_->setTexture(img.badge);
+    settingsButton_->setTexture(img.settings);
+    restartButton_->setTexture(img.restart);
+    skipButton_->setTexture(img.skip);
+    plusThree_->setTexture(img.plusThree);
+    startHint_->setTexture(img.hint);
+    undoButton_->setTexture(tw::engine().settings().getInt(keys::globleUndo) < 1 ? img.undoVideo
+                                                                                  : img.undo);
+    levelLabel_->setColor(labelColour());
+    undoCount_->setColor(levelLabel_->color());
+}

@@ -1,0 +1,297 @@
+// The game scene's play aids: undo (three free per level, three more per rewarded video),
+// restart, the extra-stand offer and its unlock, skipping a level, and the reward polls.
+#include "puzzle/BallSortMix.h"
+
+#include "app/Globals.h"
+#include "app/StoredKeys.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "menus/LMBallSort.h"
+#include "platform/PlatformBridge.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kUndoPerVideo = 3;
+constexpr tw::Vec2 kCentre{384, 512};
+constexpr tw::Vec2 kOfferPanelAt{384, 550}, kWatchAt{384, 325}, kCloseAt{670, 830};
+constexpr float kOfferZ = 10;
+
+tw::SettingsStore& store() { return tw::engine().settings(); }
+void playEffect(const char* file) { tw::engine().audio().playEffect(file, false, 1, 0, 1); }
+tw::ActionPtr bounce(double seconds) {
+    return tw::jumpBy(seconds, {0, 0}, 15 * tw::visibleSize().height / 1024, 1);
+}
+std::string number(int v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", v);
+    return text;
+}
+// Grows a popup node in after `wait`.
+tw::ActionPtr growIn(double wait) {
+    return tw::seq(tw::delay(wait), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.2, 1));
+}
+
+} // namespace
+
+bool BallSortMix::startRewardedVideo(const char* poll, void (BallSortMix::*step)()) {
+    if (!PlatformBridge::tryRewardAd()) return false;
+    schedule(poll, [this, step](float) { (this->*step)(); });
+    return true;
+}
+
+// --- Undo -----------------------------------------------------------------------------------------
+
+void BallSortMix::undoPressed() {
+    clickedSound();
+    const int left = store().getInt(keys::globleUndo);
+    auto press = [](std::function<void()> fn) {
+        return tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::callFunc(std::move(fn)),
+                       tw::delay(0.3));
+    };
+    if (left >= 1 && valUndo() >= 1) {
+        playEffect("hint.mp3");
+        store().setInt(keys::globleUndo, left - 1);
+        store().flush();
+        undoCount_->setString(number(left - 1));
+        undoButton_->runAction(press([this] { undoStep(); }));
+    } else if (left >= 1) {
+        // Nothing recorded to take back.
+    } else {
+        undoButton_->runAction(
+            press([this] { startRewardedVideo("getReward1", &BallSortMix::getReward1); }));
+    }
+}
+
+void BallSortMix::undoStep() {
+    // 1. A ball in hand goes back first.
+    if (hasBallInHand()) {
+        if (tw::Sprite* held = ball(lifted_)) {
+            const int top = topIndex(source_);
+            held->runAction(tw::seq(tw::moveTo(0.05, slotPosition(source_, top)), bounce(0.03)));
+            held->setLocalZOrder(top + 1);
+        }
+        clearHand();
+    }
+    // A move finished during the press may have completed a stand and emptied the history.
+    if (history_.empty()) return;
+
+    // 2 and 3. The latest move, backwards.
+    const UndoEntry e = history_.back();
+    history_.pop_back();
+    const int n = valUndo();
+    auto& dst = stacks_[static_cast<size_t>(e.dst)];
+    tw::Sprite* b = ball(e.cell);
+    if (!b || dst.empty() || !(dst.back() == e.cell)) return;
+    busy_ = true;
+    dst.pop_back();
+    stacks_[static_cast<size_t>(e.src)].push_back(e.cell);
+    completed_[static_cast<size_t>(e.dst)] = false;
+    refreshStand(e.src);
+    refreshStand(e.dst);
+
+    // 4 and 5. Back over the stands into its old slot.
+    const int slot = topIndex(e.src);
+    b->setLocalZOrder(slot + 1);
+    b->runAction(tw::seq(tw::delay(0.15), tw::moveTo(0.05, liftPosition(e.src)),
+                         tw::moveTo(0.05, slotPosition(e.src, slot)), bounce(0.03),
+                         tw::callFunc([this] { busy_ = false; })));
+    tw::log("valUndo=%d", n);
+
+    // 7. The free undos are used up: the button offers a video now.
+    if (store().getInt(keys::globleUndo) == 0) {
+        undoCount_->setScale(0);
+        undoButton_->setTexture(flgSkin >= 4 ? "b2_undo_video_btn.png" : "undo_video_btn.png");
+    }
+}
+
+void BallSortMix::getReward1() {
+    switch (PlatformBridge::pollReward()) {
+    case PlatformBridge::RewardPoll::Pending:
+        return;
+    case PlatformBridge::RewardPoll::Failed:
+        unschedule("getReward1");
+        undoButton_->setOpacity(255);
+        return;
+    case PlatformBridge::RewardPoll::Granted:
+        break;
+    }
+    unschedule("getReward1");
+    undoButton_->runAction(tw::seq(tw::delay(2), tw::fadeIn(0)));
+    plusThree_->runAction(tw::seq(tw::place(kCentre), tw::show(), tw::scaleTo(0.2, 1.2f),
+                                  tw::scaleTo(0.2, 1), tw::scaleTo(0.2, 1.2f), tw::scaleTo(0.2, 1),
+                                  tw::moveTo(1, undoButton_->position()), tw::hide()));
+    store().setInt(keys::globleUndo, store().getInt(keys::globleUndo) + kUndoPerVideo);
+    store().flush();
+    scheduleOnce(
+        "undoRefilled",
+        [this](float) {
+            undoCount_->setScale(1);
+            undoButton_->setTexture(flgSkin > 3 ? "b2_undo_btn.png" : "b_undo_btn.png");
+            playEffect("collect.mp3");
+            undoCount_->setString(number(store().getInt(keys::globleUndo)));
+        },
+        1.8f);
+}
+
+// --- Restart --------------------------------------------------------------------------------------
+
+void BallSortMix::restartPressed() {
+    clickedSound();
+    busy_ = true;
+    restartButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                                      tw::callFunc([this] { restartStep(); }), tw::delay(1),
+                                      tw::callFunc([this] { busy_ = false; })));
+}
+
+// Every second restart since the menus were last shown is carried out late.
+void BallSortMix::restartStep() {
+    ++adFlg;
+    if (adFlg == 2) {
+        adFlg = 0;
+        runAction(tw::seq(tw::delay(0.5), tw::delay(1), tw::callFunc([this] { resetBoard(); })));
+    } else {
+        resetBoard();
+    }
+}
+
+void BallSortMix::resetBoard() {
+    level_.complete = level_.colourCount;
+    tw::log("complete=%d", level_.complete);
+    for (int k = 0; k < level_.indexBall; ++k) {
+        const size_t ku = static_cast<size_t>(k);
+        completed_[ku] = false;
+        stacks_[ku].clear();
+        for (int j = 0; j < level_.tubeLength[ku]; ++j) {
+            tw::Sprite* b = balls_[ku][static_cast<size_t>(j)];
+            b->runAction(tw::seq(tw::moveTo(0.2, slotPosition(k, j)), bounce(0.2)));
+            b->setLocalZOrder(j + 1);
+            stacks_[ku].push_back({k, j});
+        }
+        refreshStand(k);
+    }
+    for (int s = level_.indexBall; s < index_; ++s) {
+        completed_[static_cast<size_t>(s)] = false;
+        stacks_[static_cast<size_t>(s)].clear();
+        refreshStand(s);
+    }
+    clearHand();
+    history_.clear();
+}
+
+// --- The extra-stand offer ------------------------------------------------------------------------
+
+void BallSortMix::funHintPopup() {
+    auto blocker = tw::Menu::create();
+    auto* blank = blocker->addChild(tw::MenuItemImage::create("bg_blank.png", "bg_blank.png"));
+    blank->setPosition(kCentre);
+    blank->setScale(2);
+    blank->setGlobalZOrder(kOfferZ);
+    offerBlocker_ = addChild(std::move(blocker));
+
+    offerPanel_ = addChild(tw::Sprite::create("unlock_tube_pop.png"));
+    offerPanel_->setPosition(kOfferPanelAt);
+    offerPanel_->setScale(0);
+    offerPanel_->setGlobalZOrder(kOfferZ);
+
+    auto buttons = tw::Menu::create();
+    watchButton_ = buttons->addChild(tw::MenuItemImage::create(
+        "u_watch_now_btn.png", "u_watch_now_btn.png", [this](tw::Node*) { ResumeBtnClicked(); }));
+    watchButton_->setPosition(kWatchAt);
+    closeButton_ = buttons->addChild(tw::MenuItemImage::create(
+        "close_button.png", "close_button.png", [this](tw::Node*) { cancleBtnClicked(); }));
+    closeButton_->setPosition(kCloseAt);
+    for (tw::Node* b : {watchButton_, closeButton_}) {
+        b->setScale(0);
+        b->setGlobalZOrder(kOfferZ);
+    }
+    offerButtons_ = addChild(std::move(buttons));
+
+    offerPanel_->runAction(growIn(0.1));
+    watchButton_->runAction(growIn(0.2));
+    closeButton_->runAction(growIn(0.2));
+    keyPadDisable();
+}
+
+void BallSortMix::ResumeBtnClicked() { closeOffer(true); }
+void BallSortMix::cancleBtnClicked() { closeOffer(false); }
+
+void BallSortMix::closeOffer(bool watch) {
+    if (!offerPanel_) return;
+    for (tw::Node* n : {static_cast<tw::Node*>(offerPanel_), watchButton_, closeButton_})
+        if (n->numberOfRunningActions() == 1) return; // still opening or already closing
+    tw::Node* pressed = watch ? watchButton_ : closeButton_;
+    pressed->runAction(tw::seq(tw::scaleTo(0.1, 0.9f), tw::scaleTo(0.1, 1), tw::delay(0.1)));
+    for (tw::Node* n : {static_cast<tw::Node*>(offerPanel_), watchButton_, closeButton_})
+        n->runAction(tw::seq(tw::delay(0.3), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.1, 0)));
+    clickedSound();
+    runAction(tw::seq(tw::delay(0.4), tw::callFunc([] { playEffect("pop back.mp3"); }),
+                      tw::delay(0.3), tw::callFunc([this, watch] {
+                          offerBlocker_->removeFromParent();
+                          offerButtons_->removeFromParent();
+                          offerPanel_->removeFromParent();
+                          offerBlocker_ = offerButtons_ = nullptr;
+                          offerPanel_ = nullptr;
+                          watchButton_ = closeButton_ = nullptr;
+                          keyPadEnable();
+                          if (!watch)
+                              tw::engine().events().setEnabled(true);
+                          else
+                              startRewardedVideo("getReward", &BallSortMix::getReward);
+                      })));
+}
+
+void BallSortMix::getReward() {
+    const auto poll = PlatformBridge::pollReward();
+    if (poll == PlatformBridge::RewardPoll::Pending) return;
+    unschedule("getReward");
+    if (poll == PlatformBridge::RewardPoll::Failed) return;
+    if (unlockTarget_ == index_ - 2) locks_[0]->setOpacity(0);
+    if (unlockTarget_ == index_ - 1) locks_[1]->setOpacity(0);
+}
+
+// --- Skip -----------------------------------------------------------------------------------------
+
+void BallSortMix::skipPressed() {
+    clickedSound();
+    skipButton_->runAction(tw::seq(
+        tw::fadeTo(0, 254), tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::callFunc([this] {
+            startRewardedVideo("getRewardSkipLvl", &BallSortMix::getRewardSkipLvl);
+        }),
+        tw::fadeTo(0, 255), tw::delay(2)));
+}
+
+void BallSortMix::getRewardSkipLvl() {
+    const auto poll = PlatformBridge::pollReward();
+    if (poll == PlatformBridge::RewardPoll::Pending) return;
+    unschedule("getRewardSkipLvl");
+    if (poll == PlatformBridge::RewardPoll::Failed) {
+        skipButton_->setOpacity(255);
+        return;
+    }
+    skipButton_->runAction(
+        tw::seq(tw::delay(1), tw::callFunc([this] { skipStep(); }), tw::fadeIn(0)));
+}
+
+void BallSortMix::skipStep() {
+    const std::string key = keys::gTWCrntLvl(whichLevel);
+    const int solved = store().getInt(key);
+    if (whichSubLevel >= solved) {
+        store().setInt(key, solved + 1);
+        store().flush();
+    }
+    ++whichSubLevel;
+    const int packSize = whichLevel >= 0 && whichLevel < 5 ? maxLvlBallSort[whichLevel] : 0;
+    tw::Director& director = tw::engine().director();
+    if (whichSubLevel < packSize)
+        director.replaceSceneWithFade(BallSortMix::scene(), 1);
+    else
+        director.replaceSceneWithFade(LMBallSort::scene(), 1);
+}

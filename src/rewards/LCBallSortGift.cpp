@@ -1,0 +1,3 @@
+#include "rewards/LCBallSortGift.h"
+
+std::unique_ptr<LCBallSortGift> LCBallSortGift::create() { return std::make_unique<LCBallSortGift>(); }
