@@ -30,7 +30,8 @@ TEST(GameBoard, PackZeroLevelOneHasTwoRowsOfThreeAndOneLockedStand) {
     BallSortMix* g = h.open(0, 0);
     EXPECT_EQ(g->index(), 6);
     EXPECT_FALSE(g->smallBalls());
-    const Vec2 expected[] = {{162, 550}, {384, 550}, {606, 550}, {162, 200}, {384, 200}, {606, 200}};
+    const Vec2 expected[] = {{162, 550}, {384, 550}, {606, 550},
+                             {162, 200}, {384, 200}, {606, 200}};
     for (int s = 0; s < 6; ++s) EXPECT_EQ(g->stand(s)->position(), expected[s]) << s;
     EXPECT_EQ(colours(g, 0), (std::vector<int>{0, 0, 1}));
     EXPECT_EQ(g->stand(0)->opacity(), 252);
@@ -97,9 +98,7 @@ TEST(GameBoard, NineStandsOfCapacityFourToSixUseSmallBalls) {
 
 TEST(GameBoard, CapacitySixSlotsSitTenLowerButTheLiftDoesNot) {
     GameHarness h;
-    auto [pack, level] = findLevel([](const LevelFields& f, int, int) {
-        return f.maxStack == 6;
-    });
+    auto [pack, level] = findLevel([](const LevelFields& f, int, int) { return f.maxStack == 6; });
     ASSERT_GE(pack, 0);
     BallSortMix* g = h.open(pack, level);
     const Vec2 at = g->stand(0)->position();
@@ -117,8 +116,8 @@ TEST(GameBoard, LateLevelsShuffleTheFilledStandsOnly) {
         int pack, level;
         bool shuffled;
     };
-    for (Case c : {Case{0, 149, false}, Case{0, 150, true}, Case{1, 249, false},
-                   Case{1, 250, true}, Case{3, 250, true}, Case{4, 299, false}}) {
+    for (Case c : {Case{0, 149, false}, Case{0, 150, true}, Case{1, 249, false}, Case{1, 250, true},
+                   Case{3, 250, true}, Case{4, 299, false}}) {
         GameHarness h;
         BallSortMix* g = h.open(c.pack, c.level);
         SCOPED_TRACE(testing::Message() << "pack " << c.pack << " level " << c.level);
@@ -235,7 +234,8 @@ TEST(GameScreen, TheFirstTapStartsTheGameAndMayLiftABall) {
     EXPECT_EQ(g->themeButton()->position().x, 838);
     EXPECT_EQ(g->themeButton()->scale(), 0);
     // The theme shop can no longer be opened from here.
-    h.tap(Vec2{g->themeButton()->worldBoundingBox().midX(), g->themeButton()->worldBoundingBox().midY()});
+    h.tap(Vec2{g->themeButton()->worldBoundingBox().midX(),
+               g->themeButton()->worldBoundingBox().midY()});
     EXPECT_EQ(h.findType<Theme>(), nullptr);
 }
 
@@ -318,8 +318,13 @@ TEST(GameScreen, SkinFourAndUpTakesTheSecondImageSet) {
         const char *badge, *undo, *skip, *hint, *plusThree;
         tw::Color3B colour;
     };
-    for (Case c : {Case{3, "lvl_ui_btn.png", "b_undo_btn.png", "skip_lvl_btn.png",
-                        "tap_to_s_tex_0.png", "b_hint_+3_icon.png", {2, 54, 81}},
+    for (Case c : {Case{3,
+                        "lvl_ui_btn.png",
+                        "b_undo_btn.png",
+                        "skip_lvl_btn.png",
+                        "tap_to_s_tex_0.png",
+                        "b_hint_+3_icon.png",
+                        {2, 54, 81}},
                    Case{4, "b2_lvl_ui_btn.png", "b2_undo_btn.png", "b2_skip_lvl_btn.png",
                         "tap_to_s_tex_1.png", "b2_hint_+3_icon.png", tw::kWhite}}) {
         GameHarness h;

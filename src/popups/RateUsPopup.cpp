@@ -1,3 +1,5 @@
 #include "popups/RateUsPopup.h"
 
-std::unique_ptr<RateUsPopup> RateUsPopup::create() { return std::make_unique<RateUsPopup>(); }
+std::unique_ptr<RateUsPopup> RateUsPopup::create() {
+    return std::make_unique<RateUsPopup>();
+}

@@ -11,15 +11,20 @@ Setting::Setting() {
     });
 }
 
-std::unique_ptr<Setting> Setting::create() { return std::make_unique<Setting>(); }
+std::unique_ptr<Setting> Setting::create() {
+    return std::make_unique<Setting>();
+}
 
 // Closed on the next frame, so the Back key that closes it does not reach the screen beneath
 // while it still counts as open.
 void Setting::close() {
     if (closing_) return;
     closing_ = true;
-    scheduleOnce("close", [this](float) {
-        isPushScene = false;
-        removeFromParent();
-    }, 0);
+    scheduleOnce(
+        "close",
+        [this](float) {
+            isPushScene = false;
+            removeFromParent();
+        },
+        0);
 }

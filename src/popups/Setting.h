@@ -1,5 +1,5 @@
-// The settings popup over the game scene. For now a stand-in: a tap anywhere or the Back key closes it and
-// clears isPushScene, so the screen beneath carries on.
+// The settings popup over the game scene. For now a stand-in: a tap anywhere or the Back key closes
+// it and clears isPushScene, so the screen beneath carries on.
 #pragma once
 
 #include "engine/Node.h"

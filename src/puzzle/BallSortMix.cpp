@@ -31,7 +31,7 @@ constexpr HeadsUpLayout kTallPhone{1200, 30, 1.7f, 0, 0.63f, 1.22f};
 
 constexpr float kLabelX = 330, kPanelX = 384, kSettingsX = 50, kRestartX = 140, kUndoX = 540,
                 kSkipX = 688;
-constexpr float kSkipAside = 150;     // the skip button waits off to the right until the start
+constexpr float kSkipAside = 150; // the skip button waits off to the right until the start
 constexpr float kHintBelowLabel = 100;
 constexpr tw::Vec2 kUndoCountAt{90, 43};
 constexpr tw::Vec2 kCentre{384, 512};
@@ -41,20 +41,26 @@ constexpr tw::Color3B kLabelBlue{2, 54, 81};
 struct SkinImages {
     const char *badge, *settings, *restart, *undo, *undoVideo, *skip, *plusThree, *hint;
 };
-constexpr SkinImages kLightSkinImages{"lvl_ui_btn.png",     "b_setting_btn.png",
-                                      "b_suffle_btn.png",   "b_undo_btn.png",
-                                      "undo_video_btn.png", "skip_lvl_btn.png",
-                                      "b_hint_+3_icon.png", "tap_to_s_tex_0.png"};
-constexpr SkinImages kDarkSkinImages{"b2_lvl_ui_btn.png",     "b2_setting_btn.png",
-                                     "b2_suffle_btn.png",     "b2_undo_btn.png",
-                                     "b2_undo_video_btn.png", "b2_skip_lvl_btn.png",
-                                     "b2_hint_+3_icon.png",   "tap_to_s_tex_1.png"};
+constexpr SkinImages kLightSkinImages{
+    "lvl_ui_btn.png",     "b_setting_btn.png", "b_suffle_btn.png",   "b_undo_btn.png",
+    "undo_video_btn.png", "skip_lvl_btn.png",  "b_hint_+3_icon.png", "tap_to_s_tex_0.png"};
+constexpr SkinImages kDarkSkinImages{
+    "b2_lvl_ui_btn.png",     "b2_setting_btn.png",  "b2_suffle_btn.png",   "b2_undo_btn.png",
+    "b2_undo_video_btn.png", "b2_skip_lvl_btn.png", "b2_hint_+3_icon.png", "tap_to_s_tex_1.png"};
 
-const SkinImages& skinImages() { return flgSkin > 3 ? kDarkSkinImages : kLightSkinImages; }
-tw::Color3B labelColour() { return flgSkin > 3 ? tw::kWhite : kLabelBlue; }
-const HeadsUpLayout& headsUpLayout() { return isIphoneX ? kTallPhone : kPhone; }
+const SkinImages& skinImages() {
+    return flgSkin > 3 ? kDarkSkinImages : kLightSkinImages;
+}
+tw::Color3B labelColour() {
+    return flgSkin > 3 ? tw::kWhite : kLabelBlue;
+}
+const HeadsUpLayout& headsUpLayout() {
+    return isIphoneX ? kTallPhone : kPhone;
+}
 
-std::string backgroundImage() { return "bg_" + std::to_string(flgSkin + 1) + ".png"; }
+std::string backgroundImage() {
+    return "bg_" + std::to_string(flgSkin + 1) + ".png";
+}
 
 // A press: scale to 0.9 and back, then the button's own step and a wait.
 tw::ActionPtr pressThen(tw::ActionPtr step, double wait) {
@@ -116,8 +122,10 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     });
     m.keyPadDisable();
     tw::engine().events().setEnabled(false);
-    m.scheduleOnce("setTouchOn", [self](float) { self->setTouchOn(); }, 0.5f);
-    m.scheduleOnce("keyPadEnable", [self](float) { self->keyPadEnable(); }, 0.5f);
+    m.scheduleOnce(
+        "setTouchOn", [self](float) { self->setTouchOn(); }, 0.5f);
+    m.scheduleOnce(
+        "keyPadEnable", [self](float) { self->keyPadEnable(); }, 0.5f);
 
     // 13. Screen-class fit, about the layer's centre.
     if (isIphone || isIphoneX) {
@@ -206,8 +214,7 @@ bool BallSortMix::themeButtonTouched() {
     isTheme = true;
     background_->setOpacity(254);
     schedule("updateSetting1", [this](float) { updateSetting1(); });
-    themeButton_->runAction(
-        pressThen(tw::callFunc([this] { addChild(Theme::create(), 500); }), 1));
+    themeButton_->runAction(pressThen(tw::callFunc([this] { addChild(Theme::create(), 500); }), 1));
     return true;
 }
 
@@ -221,7 +228,8 @@ void BallSortMix::startRule() {
     themeButton_->runAction(tw::seq(tw::moveBy(0.5, {kSkipAside, 0}), tw::scaleTo(0, 0)));
 }
 
-// --- Re-skin --------------------------------------------------------------------------------------
+// --- Re-skin
+// --------------------------------------------------------------------------------------
 
 void BallSortMix::updateSetting() {
     if (isPushScene) return;
@@ -262,7 +270,7 @@ void BallSortMix::applySkinImages() {
     plusThree_->setTexture(img.plusThree);
     startHint_->setTexture(img.hint);
     undoButton_->setTexture(tw::engine().settings().getInt(keys::globleUndo) < 1 ? img.undoVideo
-                                                                                  : img.undo);
+                                                                                 : img.undo);
     levelLabel_->setColor(labelColour());
     undoCount_->setColor(levelLabel_->color());
 }

@@ -79,7 +79,9 @@ public:
     const std::vector<Cell>& standBalls(int s) const { return stacks_[static_cast<size_t>(s)]; }
     tw::Sprite* stand(int s) const { return stands_[static_cast<size_t>(s)]; }
     tw::Sprite* ball(Cell c) const;
-    tw::Vec2 slotPosition(int s, int j) const { return slots_[static_cast<size_t>(s)][static_cast<size_t>(j)]; }
+    tw::Vec2 slotPosition(int s, int j) const {
+        return slots_[static_cast<size_t>(s)][static_cast<size_t>(j)];
+    }
     tw::ParticleSystem* emitter(int s) const { return emitters_[static_cast<size_t>(s)]; }
     tw::Sprite* lockIcon(int i) const { return locks_[static_cast<size_t>(i)]; }
     tw::Sprite* background() const { return background_; }

@@ -24,8 +24,12 @@ constexpr tw::Vec2 kCentre{384, 512};
 constexpr tw::Vec2 kOfferPanelAt{384, 550}, kWatchAt{384, 325}, kCloseAt{670, 830};
 constexpr float kOfferZ = 10;
 
-tw::SettingsStore& store() { return tw::engine().settings(); }
-void playEffect(const char* file) { tw::engine().audio().playEffect(file, false, 1, 0, 1); }
+tw::SettingsStore& store() {
+    return tw::engine().settings();
+}
+void playEffect(const char* file) {
+    tw::engine().audio().playEffect(file, false, 1, 0, 1);
+}
 tw::ActionPtr bounce(double seconds) {
     return tw::jumpBy(seconds, {0, 0}, 15 * tw::visibleSize().height / 1024, 1);
 }
@@ -47,7 +51,8 @@ bool BallSortMix::startRewardedVideo(const char* poll, void (BallSortMix::*step)
     return true;
 }
 
-// --- Undo -----------------------------------------------------------------------------------------
+// --- Undo
+// -----------------------------------------------------------------------------------------
 
 void BallSortMix::undoPressed() {
     clickedSound();
@@ -141,7 +146,8 @@ void BallSortMix::getReward1() {
         1.8f);
 }
 
-// --- Restart --------------------------------------------------------------------------------------
+// --- Restart
+// --------------------------------------------------------------------------------------
 
 void BallSortMix::restartPressed() {
     clickedSound();
@@ -186,7 +192,8 @@ void BallSortMix::resetBoard() {
     history_.clear();
 }
 
-// --- The extra-stand offer ------------------------------------------------------------------------
+// --- The extra-stand offer
+// ------------------------------------------------------------------------
 
 void BallSortMix::funHintPopup() {
     auto blocker = tw::Menu::create();
@@ -220,8 +227,12 @@ void BallSortMix::funHintPopup() {
     keyPadDisable();
 }
 
-void BallSortMix::ResumeBtnClicked() { closeOffer(true); }
-void BallSortMix::cancleBtnClicked() { closeOffer(false); }
+void BallSortMix::ResumeBtnClicked() {
+    closeOffer(true);
+}
+void BallSortMix::cancleBtnClicked() {
+    closeOffer(false);
+}
 
 void BallSortMix::closeOffer(bool watch) {
     if (!offerPanel_) return;
@@ -257,7 +268,8 @@ void BallSortMix::getReward() {
     if (unlockTarget_ == index_ - 1) locks_[1]->setOpacity(0);
 }
 
-// --- Skip -----------------------------------------------------------------------------------------
+// --- Skip
+// -----------------------------------------------------------------------------------------
 
 void BallSortMix::skipPressed() {
     clickedSound();

@@ -39,7 +39,8 @@ bool shufflesStands(int pack, int level) {
 } // namespace
 
 tw::Sprite* BallSortMix::ball(Cell c) const {
-    if (c.row < 0 || c.row >= kTubeSlots || c.slot < 0 || c.slot >= kMaxBallsPerTube) return nullptr;
+    if (c.row < 0 || c.row >= kTubeSlots || c.slot < 0 || c.slot >= kMaxBallsPerTube)
+        return nullptr;
     return balls_[static_cast<size_t>(c.row)][static_cast<size_t>(c.slot)];
 }
 
@@ -53,16 +54,15 @@ void BallSortMix::funLvl() {
 void BallSortMix::funTubeSet() {
     small_ = false;
     // More stands than the board can hold cannot be drawn; the catalogue never asks for them.
-    index_ = std::clamp(standCount(level_.indexBall, level_.extraStand, level_.maxStack), 0,
-                        kTubeSlots);
+    index_ =
+        std::clamp(standCount(level_.indexBall, level_.extraStand, level_.maxStack), 0, kTubeSlots);
     const std::vector<tw::Vec2> table = standLayout(level_.maxStack, index_);
     for (size_t s = 0; s < standPos_.size(); ++s)
         standPos_[s] = s < table.size() ? table[s] : tw::Vec2{0, 0};
     small_ = usesSmallBalls(level_.maxStack, index_);
     generateRand();
     tw::log("whichLevel=%d whichSubLevel=%d indexBall=%d index=%d maxStack=%d complete=%d",
-            whichLevel, whichSubLevel, level_.indexBall, index_, level_.maxStack,
-            level_.complete);
+            whichLevel, whichSubLevel, level_.indexBall, index_, level_.maxStack, level_.complete);
 }
 
 void BallSortMix::generateRand() {
@@ -104,13 +104,13 @@ void BallSortMix::buildBoard() {
     const auto table = standPos_;
     for (int s = 0; s < index_; ++s) {
         const size_t su = static_cast<size_t>(s);
-        const tw::Vec2 at = shuffled_ && s < level_.indexBall
-                                ? table[static_cast<size_t>(order_[su])]
-                                : table[su];
+        const tw::Vec2 at =
+            shuffled_ && s < level_.indexBall ? table[static_cast<size_t>(order_[su])] : table[su];
         standPos_[su] = at;
         stands_[su]->setPosition(at);
         for (int j = 0; j < cap && j < kGridPositions - 1; ++j)
-            slots_[su][static_cast<size_t>(j)] = {at.x + 1, at.y + rule.step * float(j) + rule.first};
+            slots_[su][static_cast<size_t>(j)] = {at.x + 1,
+                                                  at.y + rule.step * float(j) + rule.first};
         slots_[su][static_cast<size_t>(std::min(cap, kGridPositions - 1))] = {
             at.x + 1, at.y + rule.step * float(cap) + rule.liftAbove};
         emitters_[su]->setPosition(at.x, at.y + rule.burstAbove);
@@ -149,9 +149,9 @@ void BallSortMix::buildLocks() {
         tw::Sprite* icon = level_.maxStack < 5 ? locks_[1] : locks_[0];
         icon->setTag(1);
         const float big = small_ ? 0.7f : 1.1f, normal = small_ ? 0.8f : 1;
-        icon->runAction(tw::seq(tw::delay(1),
-                                tw::repeat(tw::seq(tw::scaleTo(0.3, big), tw::scaleTo(0.3, normal)), 3),
-                                tw::fadeOut(0)));
+        icon->runAction(tw::seq(
+            tw::delay(1), tw::repeat(tw::seq(tw::scaleTo(0.3, big), tw::scaleTo(0.3, normal)), 3),
+            tw::fadeOut(0)));
     }
     store.setBool(keys::BallSortLvl10, false);
     store.flush();
@@ -186,8 +186,8 @@ void BallSortMix::refreshStand(int s) {
     const size_t su = static_cast<size_t>(s);
     if (!stands_[su]) return;
     const int balls = std::clamp(count(s), 0, 255);
-    stands_[su]->setOpacity(static_cast<uint8_t>(completed_[su] ? 254 - level_.maxStack
-                                                                : 255 - balls));
+    stands_[su]->setOpacity(
+        static_cast<uint8_t>(completed_[su] ? 254 - level_.maxStack : 255 - balls));
 }
 
 bool BallSortMix::lockedStand(int s) const {

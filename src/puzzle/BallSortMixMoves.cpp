@@ -18,13 +18,19 @@
 
 namespace {
 
-constexpr double kStep = 0.05;      // each leg of a ball's flight
-constexpr double kJump = 0.03;      // the little bounce on arrival
+constexpr double kStep = 0.05; // each leg of a ball's flight
+constexpr double kJump = 0.03; // the little bounce on arrival
 constexpr int kLiftedZ = 5;
 
-float jumpHeight() { return 15 * tw::visibleSize().height / 1024; }
-tw::ActionPtr bounce() { return tw::jumpBy(kJump, {0, 0}, jumpHeight(), 1); }
-void playEffect(const char* file) { tw::engine().audio().playEffect(file, false, 1, 0, 1); }
+float jumpHeight() {
+    return 15 * tw::visibleSize().height / 1024;
+}
+tw::ActionPtr bounce() {
+    return tw::jumpBy(kJump, {0, 0}, jumpHeight(), 1);
+}
+void playEffect(const char* file) {
+    tw::engine().audio().playEffect(file, false, 1, 0, 1);
+}
 
 } // namespace
 
@@ -49,9 +55,9 @@ bool BallSortMix::buttonsTouched(bool& continueToStands) {
         clickedSound();
         isPushScene = true;
         schedule("updateSetting", [this](float) { updateSetting(); });
-        settingsButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                                           tw::callFunc([this] { addChild(Setting::create(), 500); }),
-                                           tw::delay(1)));
+        settingsButton_->runAction(
+            tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                    tw::callFunc([this] { addChild(Setting::create(), 500); }), tw::delay(1)));
         return true;
     }
     if (hit(undoButton_)) {
@@ -124,8 +130,8 @@ void BallSortMix::funCommon() {
     lifted_ = c;
     pendingLift_ = {-1, source_, c, slotPosition(source_, topIndex(source_))};
     busy_ = true;
-    b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(source_)),
-                         tw::callFunc([this] { busy_ = false; })));
+    b->runAction(
+        tw::seq(tw::moveTo(kStep, liftPosition(source_)), tw::callFunc([this] { busy_ = false; })));
     b->setLocalZOrder(kLiftedZ);
 }
 
@@ -217,8 +223,7 @@ void BallSortMix::dropIntoEmpty(int to) {
                              playEffect("put.mp3");
                              vibrateOnOff();
                          }),
-                         tw::moveTo(kStep, slotPosition(to, 0)), bounce(),
-                         tw::callFunc([this, b] {
+                         tw::moveTo(kStep, slotPosition(to, 0)), bounce(), tw::callFunc([this, b] {
                              b->setLocalZOrder(1);
                              clearHand();
                              busy_ = false;
@@ -240,7 +245,8 @@ void BallSortMix::unlockOffer(int stand, tw::Sprite* icon) {
     funHintPopup();
 }
 
-// --- Completion -----------------------------------------------------------------------------------
+// --- Completion
+// -----------------------------------------------------------------------------------
 
 int BallSortMix::pzlDone() {
     const int cap = level_.maxStack;
@@ -284,9 +290,9 @@ void BallSortMix::ending() {
     const bool rated = tw::engine().settings().getBool(keys::FirstTimeRateUs);
     const bool rateUsLevel = whichSubLevel == 4 || whichSubLevel == 14 || whichSubLevel == 24;
     if (whichLevel == 0 && !rated && rateUsLevel) {
-        runAction(tw::seq(tw::delay(1.5), tw::callFunc([this] { addChild(LCBallSort::create(), 1000); }),
-                          tw::delay(1),
-                          tw::callFunc([this] { addChild(RateUsPopup::create(), 2000); })));
+        runAction(
+            tw::seq(tw::delay(1.5), tw::callFunc([this] { addChild(LCBallSort::create(), 1000); }),
+                    tw::delay(1), tw::callFunc([this] { addChild(RateUsPopup::create(), 2000); })));
         return;
     }
     // Every fourth level brings the gift, except the tenth levels, which have their own reward.

@@ -19,12 +19,24 @@ struct Layout {
 };
 
 // Horizontal steps: 148 (five to a row), 192 (four), 222 (three), 128 (six).
-constexpr Row kFive(float y) { return {y, 5, {88, 236, 384, 532, 680}}; }
-constexpr Row kFourWide(float y) { return {y, 4, {96, 288, 480, 672}}; }
-constexpr Row kFourNarrow(float y) { return {y, 4, {162, 310, 458, 606}}; }
-constexpr Row kThree(float y) { return {y, 3, {162, 384, 606}}; }
-constexpr Row kThreeClose(float y) { return {y, 3, {192, 384, 576}}; }
-constexpr Row kSix(float y) { return {y, 6, {65, 193, 321, 449, 577, 705}}; }
+constexpr Row kFive(float y) {
+    return {y, 5, {88, 236, 384, 532, 680}};
+}
+constexpr Row kFourWide(float y) {
+    return {y, 4, {96, 288, 480, 672}};
+}
+constexpr Row kFourNarrow(float y) {
+    return {y, 4, {162, 310, 458, 606}};
+}
+constexpr Row kThree(float y) {
+    return {y, 3, {162, 384, 606}};
+}
+constexpr Row kThreeClose(float y) {
+    return {y, 3, {192, 384, 576}};
+}
+constexpr Row kSix(float y) {
+    return {y, 6, {65, 193, 321, 449, 577, 705}};
+}
 
 constexpr Layout kStandLayouts[] = {
     {true, 3, 1, {kThreeClose(450)}},

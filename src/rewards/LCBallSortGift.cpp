@@ -1,3 +1,5 @@
 #include "rewards/LCBallSortGift.h"
 
-std::unique_ptr<LCBallSortGift> LCBallSortGift::create() { return std::make_unique<LCBallSortGift>(); }
+std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
+    return std::make_unique<LCBallSortGift>();
+}

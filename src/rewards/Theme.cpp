@@ -11,15 +11,20 @@ Theme::Theme() {
     });
 }
 
-std::unique_ptr<Theme> Theme::create() { return std::make_unique<Theme>(); }
+std::unique_ptr<Theme> Theme::create() {
+    return std::make_unique<Theme>();
+}
 
 // Closed on the next frame, so the Back key that closes it does not reach the screen beneath
 // while it still counts as open.
 void Theme::close() {
     if (closing_) return;
     closing_ = true;
-    scheduleOnce("close", [this](float) {
-        isTheme = false;
-        removeFromParent();
-    }, 0);
+    scheduleOnce(
+        "close",
+        [this](float) {
+            isTheme = false;
+            removeFromParent();
+        },
+        0);
 }

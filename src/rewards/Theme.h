@@ -1,5 +1,5 @@
-// The theme shop over the game scene. For now a stand-in: a tap anywhere or the Back key closes it and
-// clears isTheme, so the screen beneath carries on.
+// The theme shop over the game scene. For now a stand-in: a tap anywhere or the Back key closes it
+// and clears isTheme, so the screen beneath carries on.
 #pragma once
 
 #include "engine/Node.h"
