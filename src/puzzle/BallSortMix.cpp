@@ -228,8 +228,7 @@ void BallSortMix::startRule() {
     themeButton_->runAction(tw::seq(tw::moveBy(0.5, {kSkipAside, 0}), tw::scaleTo(0, 0)));
 }
 
-// --- Re-skin
-// --------------------------------------------------------------------------------------
+// --- Re-skin ---------------------------------------------------------------------------------
 
 void BallSortMix::updateSetting() {
     if (isPushScene) return;

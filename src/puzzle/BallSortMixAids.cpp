@@ -51,8 +51,7 @@ bool BallSortMix::startRewardedVideo(const char* poll, void (BallSortMix::*step)
     return true;
 }
 
-// --- Undo
-// -----------------------------------------------------------------------------------------
+// --- Undo ------------------------------------------------------------------------------------
 
 void BallSortMix::undoPressed() {
     clickedSound();
@@ -146,8 +145,7 @@ void BallSortMix::getReward1() {
         1.8f);
 }
 
-// --- Restart
-// --------------------------------------------------------------------------------------
+// --- Restart ---------------------------------------------------------------------------------
 
 void BallSortMix::restartPressed() {
     clickedSound();
@@ -192,8 +190,7 @@ void BallSortMix::resetBoard() {
     history_.clear();
 }
 
-// --- The extra-stand offer
-// ------------------------------------------------------------------------
+// --- The extra-stand offer -------------------------------------------------------------------
 
 void BallSortMix::funHintPopup() {
     auto blocker = tw::Menu::create();
@@ -268,8 +265,7 @@ void BallSortMix::getReward() {
     if (unlockTarget_ == index_ - 1) locks_[1]->setOpacity(0);
 }
 
-// --- Skip
-// -----------------------------------------------------------------------------------------
+// --- Skip ------------------------------------------------------------------------------------
 
 void BallSortMix::skipPressed() {
     clickedSound();

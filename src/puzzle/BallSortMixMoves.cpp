@@ -245,8 +245,7 @@ void BallSortMix::unlockOffer(int stand, tw::Sprite* icon) {
     funHintPopup();
 }
 
-// --- Completion
-// -----------------------------------------------------------------------------------
+// --- Completion ------------------------------------------------------------------------------
 
 int BallSortMix::pzlDone() {
     const int cap = level_.maxStack;
