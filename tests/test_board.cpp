@@ -75,6 +75,18 @@ TEST(Board, UnlockingAStandLetsItTakeBalls) {
     EXPECT_TRUE(b.apply({0, 5}));
 }
 
+TEST(Board, ShiftTopIgnoresColoursAndLocksButNotCapacity) {
+    Board b = sample();
+    EXPECT_TRUE(b.shiftTop(0, 5)) << "onto a locked stand";
+    EXPECT_TRUE(b.shiftTop(3, 0)) << "out of a finished stand, onto another colour";
+    EXPECT_EQ(b.stand(0), (std::vector<int>{0, 2}));
+    EXPECT_EQ(b.stand(5), (std::vector<int>{1}));
+    const Board before = b;
+    for (Move m : {Move{4, 0}, Move{1, 2}, Move{1, 1}, Move{1, 6}, Move{-1, 0}})
+        EXPECT_FALSE(b.shiftTop(m.from, m.to)) << m.toString();
+    EXPECT_EQ(b, before);
+}
+
 TEST(Move, PrintsAndParses) {
     EXPECT_EQ((Move{3, 12}).toString(), "3 12");
     EXPECT_EQ(Move::parse("3 12"), (Move{3, 12}));

@@ -77,6 +77,9 @@ public:
     bool isCompleted(int s) const { return completed_[static_cast<size_t>(s)]; }
     // Balls on stand s, bottom first (a lifted ball still counts on its stand).
     const std::vector<Cell>& standBalls(int s) const { return stacks_[static_cast<size_t>(s)]; }
+    // The board in the model the solver and the catalogue tool use: colours per stand, and the
+    // stands whose lock icon still counts as locked.
+    Board board() const;
     tw::Sprite* stand(int s) const { return stands_[static_cast<size_t>(s)]; }
     tw::Sprite* ball(Cell c) const;
     tw::Vec2 slotPosition(int s, int j) const {
@@ -139,7 +142,14 @@ private:
     bool startRewardedVideo(const char* poll, void (BallSortMix::*reward)());
 
     // Model helpers.
-    int count(int s) const { return static_cast<int>(stacks_[static_cast<size_t>(s)].size()); }
+    int count(int s) const {
+        return s >= 0 && s < board_.standCount() ? static_cast<int>(board_.stand(s).size()) : 0;
+    }
+    // The top ball of `from` goes onto `to`, in the colours and in the cells alike; `from` is no
+    // longer completed. False (nothing changed) when the board cannot take it.
+    bool shiftTop(int from, int to);
+    // Every ball back in the cell it was created in; all stands open and not completed.
+    void resetStands();
     int topIndex(int s) const { return count(s) - 1; }
     bool hasBallInHand() const { return source_ != -1; }
     void clearHand();
@@ -159,6 +169,9 @@ private:
     std::array<std::array<tw::Sprite*, kMaxBallsPerTube>, kTubeSlots> ringBacks_{};
     std::array<tw::ParticleSystem*, kTubeSlots> emitters_{};
     std::array<bool, kTubeSlots> completed_{};
+    // The board: colours per stand in the shared model, and beside it the cell of the ball sprite
+    // that stands for each of those balls. Both change only together (shiftTop, resetStands).
+    Board board_;
     std::array<std::vector<Cell>, kTubeSlots> stacks_;
     std::array<tw::Sprite*, 2> locks_{};
 

@@ -91,15 +91,10 @@ void BallSortMix::undoStep() {
     const UndoEntry e = history_.back();
     history_.pop_back();
     const int n = valUndo();
-    auto& dst = stacks_[static_cast<size_t>(e.dst)];
+    const auto& dst = stacks_[static_cast<size_t>(e.dst)];
     tw::Sprite* b = ball(e.cell);
-    if (!b || dst.empty() || !(dst.back() == e.cell)) return;
+    if (!b || dst.empty() || !(dst.back() == e.cell) || !shiftTop(e.dst, e.src)) return;
     busy_ = true;
-    dst.pop_back();
-    stacks_[static_cast<size_t>(e.src)].push_back(e.cell);
-    completed_[static_cast<size_t>(e.dst)] = false;
-    refreshStand(e.src);
-    refreshStand(e.dst);
 
     // 4 and 5. Back over the stands into its old slot.
     const int slot = topIndex(e.src);
@@ -169,23 +164,15 @@ void BallSortMix::restartStep() {
 void BallSortMix::resetBoard() {
     level_.complete = level_.colourCount;
     tw::log("complete=%d", level_.complete);
-    for (int k = 0; k < level_.indexBall; ++k) {
-        const size_t ku = static_cast<size_t>(k);
-        completed_[ku] = false;
-        stacks_[ku].clear();
-        for (int j = 0; j < level_.tubeLength[ku]; ++j) {
-            tw::Sprite* b = balls_[ku][static_cast<size_t>(j)];
+    resetStands();
+    for (int k = 0; k < level_.indexBall; ++k)
+        for (int j = 0; j < level_.tubeLength[static_cast<size_t>(k)]; ++j) {
+            tw::Sprite* b = balls_[static_cast<size_t>(k)][static_cast<size_t>(j)];
+            if (!b) continue;
             b->runAction(tw::seq(tw::moveTo(0.2, slotPosition(k, j)), bounce(0.2)));
             b->setLocalZOrder(j + 1);
-            stacks_[ku].push_back({k, j});
         }
-        refreshStand(k);
-    }
-    for (int s = level_.indexBall; s < index_; ++s) {
-        completed_[static_cast<size_t>(s)] = false;
-        stacks_[static_cast<size_t>(s)].clear();
-        refreshStand(s);
-    }
+    for (int s = 0; s < index_; ++s) refreshStand(s);
     clearHand();
     history_.clear();
 }

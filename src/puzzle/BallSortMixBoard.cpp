@@ -160,7 +160,7 @@ void BallSortMix::buildLocks() {
 void BallSortMix::buildBalls() {
     const float scale = small_ ? kSmallScale : 1;
     char full[64], back[64];
-    for (int s = 0; s < index_; ++s) stacks_[static_cast<size_t>(s)].clear();
+    resetStands();
     for (int k = 0; k < level_.indexBall; ++k) {
         const size_t ku = static_cast<size_t>(k);
         for (int j = 0; j < level_.tubeLength[ku]; ++j) {
@@ -176,10 +176,39 @@ void BallSortMix::buildBalls() {
             ring->setGlobalZOrder(1);
             balls_[ku][ju] = b;
             ringBacks_[ku][ju] = ring;
-            stacks_[ku].push_back({k, j});
         }
     }
     for (int s = 0; s < index_; ++s) refreshStand(s);
+}
+
+void BallSortMix::resetStands() {
+    const Board start = startBoard(level_);
+    board_ = Board(start.capacity(), start.stands());
+    for (size_t s = 0; s < stacks_.size(); ++s) {
+        stacks_[s].clear();
+        completed_[s] = false;
+        const int k = static_cast<int>(s);
+        if (k < board_.standCount())
+            for (int j = 0; j < count(k); ++j) stacks_[s].push_back({k, j});
+    }
+}
+
+bool BallSortMix::shiftTop(int from, int to) {
+    if (from < 0 || from >= index_ || to < 0 || to >= index_) return false;
+    auto& src = stacks_[static_cast<size_t>(from)];
+    if (src.empty() || !board_.shiftTop(from, to)) return false;
+    stacks_[static_cast<size_t>(to)].push_back(src.back());
+    src.pop_back();
+    completed_[static_cast<size_t>(from)] = false;
+    refreshStand(from);
+    refreshStand(to);
+    return true;
+}
+
+Board BallSortMix::board() const {
+    Board b = board_;
+    for (int s = 0; s < b.standCount(); ++s) b.setLocked(s, count(s) == 0 && lockedStand(s));
+    return b;
 }
 
 void BallSortMix::refreshStand(int s) {

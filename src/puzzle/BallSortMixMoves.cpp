@@ -90,9 +90,7 @@ void BallSortMix::standScan() {
             } else if (i == source_) {
                 putBack();
             } else if (count(i) < level_.maxStack) {
-                const tw::Sprite* top = ball(stacks_[iu].back());
-                const tw::Sprite* held = ball(lifted_);
-                if (top && held && top->tag() == held->tag()) {
+                if (board_.stand(i).back() == board_.stand(source_).back()) {
                     moveTo(i);
                     recordMove(i);
                 } else {
@@ -140,31 +138,22 @@ void BallSortMix::putBack() {
     tw::Sprite* b = ball(lifted_);
     if (!b) return;
     busy_ = true;
-    b->runAction(tw::seq(tw::moveTo(kStep, slotPosition(from, top)), bounce(),
-                         tw::callFunc([this, b, from, top] {
-                             b->setLocalZOrder(top + 1);
-                             clearHand();
-                             busy_ = false;
-                             // A full stand of one colour that was in hand while the check ran
-                             // is counted now that it is whole again.
-                             if (count(from) == level_.maxStack && !completed_[size_t(from)])
-                                 pzlDone();
-                         })));
+    b->runAction(
+        tw::seq(tw::moveTo(kStep, slotPosition(from, top)), bounce(), tw::callFunc([this, b, top] {
+                    b->setLocalZOrder(top + 1);
+                    clearHand();
+                    busy_ = false;
+                })));
     playEffect("put.mp3");
     vibrateOnOff();
 }
 
 void BallSortMix::moveTo(int to) {
     const int from = source_;
-    auto& src = stacks_[static_cast<size_t>(from)];
+    const auto& src = stacks_[static_cast<size_t>(from)];
     tw::Sprite* b = ball(lifted_);
-    if (!b || src.empty() || !(src.back() == lifted_)) return;
-    src.pop_back();
-    completed_[static_cast<size_t>(from)] = false;
-    refreshStand(from);
+    if (!b || src.empty() || !(src.back() == lifted_) || !shiftTop(from, to)) return;
     destination_ = to;
-    stacks_[static_cast<size_t>(to)].push_back(lifted_);
-    refreshStand(to);
     const int top = topIndex(to);
     busy_ = true;
     b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(from)), tw::moveTo(kStep, liftPosition(to)),
@@ -209,15 +198,10 @@ void BallSortMix::swapWith(int to, bool thenCheck) {
 void BallSortMix::dropIntoEmpty(int to) {
     playEffect("pop.mp3");
     const int from = source_;
-    auto& src = stacks_[static_cast<size_t>(from)];
+    const auto& src = stacks_[static_cast<size_t>(from)];
     tw::Sprite* b = ball(lifted_);
-    if (!b || src.empty() || !(src.back() == lifted_)) return;
-    src.pop_back();
-    completed_[static_cast<size_t>(from)] = false;
-    refreshStand(from);
+    if (!b || src.empty() || !(src.back() == lifted_) || !shiftTop(from, to)) return;
     destination_ = to;
-    stacks_[static_cast<size_t>(to)].push_back(lifted_);
-    refreshStand(to);
     busy_ = true;
     b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(to)), tw::callFunc([this] {
                              playEffect("put.mp3");
@@ -255,17 +239,10 @@ int BallSortMix::pzlDone() {
         // A stand whose top ball is in hand is not whole yet.
         if (hasBallInHand() && i == source_) continue;
         int match = 1;
-        bool first = true;
-        int firstColour = -1;
-        for (int j = 0; j < cap; ++j) {
-            const tw::Sprite* b = ball(stacks_[iu][static_cast<size_t>(j)]);
-            if (!b) continue;
-            if (first) {
-                firstColour = b->tag();
-                first = false;
-                continue;
-            }
-            if (b->tag() != firstColour) continue;
+        const std::vector<int>& colours = board_.stand(i);
+        const int firstColour = colours.front();
+        for (int j = 1; j < cap; ++j) {
+            if (colours[static_cast<size_t>(j)] != firstColour) continue;
             ++match;
             if (!completed_[iu] && match == cap && count(i) == cap) {
                 history_.clear(); // moves before a finished stand cannot be taken back

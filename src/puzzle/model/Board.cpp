@@ -68,6 +68,15 @@ bool Board::apply(Move m) {
     return true;
 }
 
+bool Board::shiftTop(int from, int to) {
+    if (from < 0 || to < 0 || from >= standCount() || to >= standCount() || from == to)
+        return false;
+    if (isEmpty(from) || isFull(to)) return false;
+    stands_[to].push_back(stands_[from].back());
+    stands_[from].pop_back();
+    return true;
+}
+
 std::vector<Move> Board::legalMoves() const {
     std::vector<Move> moves;
     for (int from = 0; from < standCount(); ++from)

@@ -46,6 +46,11 @@ public:
     // Applies a legal move and returns true; an illegal one changes nothing and returns false.
     bool apply(Move move);
     std::vector<Move> legalMoves() const;
+    // Moves the top ball of `from` onto `to` whatever the colours and locks say, as taking a move
+    // back or putting a ball down on a stand the player has just unlocked needs. Refuses (false,
+    // nothing changed) only what the board cannot hold: an empty `from`, a full `to`, a stand
+    // that does not exist, or `from` = `to`.
+    bool shiftTop(int from, int to);
 
     friend bool operator==(const Board&, const Board&) = default;
 
