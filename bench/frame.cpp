@@ -1,0 +1,114 @@
+// Frame cost of the busiest board drawn off screen: a full-screen background, 16 stands of
+// capacity 4 holding 13 colours × 4 balls with their ring backs above everything, labels with
+// outlines, and four star bursts in flight. One iteration = one frame (update and draw).
+#include "engine/Engine.h"
+#include "engine/Label.h"
+#include "engine/Node.h"
+#include "engine/Particles.h"
+#include "engine/Sprite.h"
+#include "engine/sdl/SdlHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+void buildBoard(tw::Scene* scene, std::vector<tw::ParticleSystem*>& bursts) {
+    auto* layer = scene->addChild(std::make_unique<tw::Layer>());
+    auto* bg = layer->addChild(tw::Sprite::create("bg_3.png"), -1);
+    bg->setPosition({384, 512});
+    bg->setScaleY(1.35f);
+    layer->setScaleY(0.76f);
+
+    char name[64];
+    int ball = 0;
+    for (int s = 0; s < 16; ++s) {
+        float x = 96 + 192 * (s % 4), y = 150 + 230 * (s / 4);
+        auto* stand = layer->addChild(tw::Sprite::create("stand_4_new.png"));
+        stand->setAnchorPoint({0.5f, 0.13f});
+        stand->setPosition({x, y});
+        for (int slot = 0; slot < 4 && ball < 52; ++slot, ++ball) {
+            int colour = ball / 4 + 1;
+            std::snprintf(name, sizeof name, "ring_%d_full_%d.png", 2, colour);
+            auto* full = layer->addChild(tw::Sprite::create(name), 1, colour);
+            full->setPosition({x, y + 20 + 40.0f * slot});
+            std::snprintf(name, sizeof name, "ring_%d_back_%d.png", 2, colour);
+            auto* back = layer->addChild(tw::Sprite::create(name), 1, colour);
+            back->setPosition(full->position());
+            back->setGlobalZOrder(1);
+        }
+    }
+    const char* texts[] = {"LVL 349", "1250", "UNDO 3", "SORT THE COLOURS"};
+    const tw::Vec2 places[] = {{120, 1060}, {384, 1060}, {650, 1060}, {384, 1010}};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = layer->addChild(tw::Label::create(texts[i], "calibrib.ttf", 36 + 6 * i));
+        label->setPosition(places[i]);
+        label->enableOutline({40, 30, 20, 255}, 2);
+    }
+    for (int i = 0; i < 4; ++i) {
+        auto* burst = layer->addChild(tw::ParticleSystem::create("particle_texture.plist"), 5);
+        burst->setPosition({96 + 192.0f * i, 600});
+        burst->setGlobalZOrder(1);
+        bursts.push_back(burst);
+    }
+}
+
+void BM_Frame(benchmark::State& state) {
+    std::filesystem::path assets = TINTWELL_DEFAULT_ASSET_DIR;
+    if (!std::filesystem::exists(assets / "stand_4_new.png")) {
+        state.SkipWithError("assets not built");
+        return;
+    }
+    tw::sdl::SdlHost host(
+        {static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true, "bench"});
+    if (!host.ok()) {
+        state.SkipWithError("SDL cannot start");
+        return;
+    }
+    tw::Engine::Services services;
+    services.resources = host.makeResources(assets);
+    tw::Engine engine(std::move(services));
+    host.attach(engine);
+    auto scene = std::make_unique<tw::Scene>();
+    std::vector<tw::ParticleSystem*> bursts;
+    buildBoard(scene.get(), bursts);
+    engine.director().runWithScene(std::move(scene));
+
+    // Warm up: textures loaded, bursts in full flight.
+    for (auto* b : bursts) b->resetSystem();
+    for (int i = 0; i < 12; ++i) {
+        engine.director().frame(1.0 / 60);
+        host.render(engine);
+    }
+    long frame = 0;
+    for (auto _ : state) {
+        if (++frame % 40 == 0)
+            for (auto* b : bursts) b->resetSystem(); // keep the bursts going
+        engine.director().frame(1.0 / 60);
+        host.render(engine);
+    }
+    size_t particles = 0;
+    for (auto* b : bursts) particles += b->particleCount();
+    state.counters["particles"] = static_cast<double>(particles);
+    std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+    if (const char* shot = std::getenv("FRAME_SHOT")) // to look at the scene measured
+        host.saveScreenshot(engine, shot + size + ".png");
+    state.SetLabel(size);
+}
+
+} // namespace
+
+BENCHMARK(BM_Frame)
+    ->Args({540, 960})
+    ->Args({1080, 2340})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK_MAIN();
