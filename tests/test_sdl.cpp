@@ -250,6 +250,37 @@ TEST(SdlFrame, ClippingNodeCutsItsChildrenToItsRectangle) {
     EXPECT_TRUE(looksLike(stage.at(img, {650, 900}), kBluePx));
 }
 
+TEST(SdlFrame, ImagesScaledOnceDrawTheSamePixelsAsDirectCopies) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Stage stage(w, h);
+        NEED_SDL(stage);
+        // Odd sizes at fractional places, mirrored, faded, tinted, opaque and not, and text.
+        stage.sprite("white.png", {384, 512}, {700, 900}, {90, 140, 200});
+        stage.sprite("lr.png", {101.3f, 203.7f}, {77.7f, 33.3f}, {255, 255, 255});
+        auto* mirrored = stage.sprite("lr.png", {400.6f, 300.2f}, {123.4f, 61.9f}, {255, 200, 255});
+        mirrored->setScaleX(-mirrored->scaleX());
+        stage.sprite("lr.png", {600.45f, 700.55f}, {51.1f, 150.3f}, {255, 255, 255})
+            ->setOpacity(140);
+        stage.sprite("white.png", {250.5f, 820.5f}, {13.3f, 17.7f}, {255, 0, 0});
+        auto* label = stage.root->addChild(tw::Label::create("LEVELS", "calibrib.ttf", 47));
+        label->setPosition({384.4f, 950.6f});
+        label->enableOutline({200, 30, 30, 255}, 3);
+        Pixels direct = stage.shot();
+        EXPECT_EQ(stage.host->scaledCopies(), 0u); // a size seen once is drawn directly
+        stage.shot();
+        Pixels copied = stage.shot();
+        EXPECT_GE(stage.host->scaledCopies(), 5u);
+        ASSERT_EQ(direct.width, copied.width);
+        ASSERT_EQ(direct.height, copied.height);
+        int differing = 0;
+        for (int y = 0; y < direct.height; ++y)
+            for (int x = 0; x < direct.width; ++x)
+                differing += !near(direct.at(x, y), copied.at(x, y), 2);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // --- Drawing order -----------------------------------------------------------------------------
 
 TEST(SdlFrame, GlobalZOrderComesBeforeTreeAndLocalOrder) {

@@ -254,6 +254,10 @@ bool SdlHost::saveScreenshot(tw::Engine& engine, const std::string& pngPath) {
     return saved;
 }
 
+size_t SdlHost::scaledCopies() const {
+    return impl_->painter ? impl_->painter->scaledCopies() : 0;
+}
+
 void SdlHost::runLoop(tw::Engine& engine, tw::Application& app) {
     Impl& m = *impl_;
     if (!m.ok) return;

@@ -57,6 +57,8 @@ public:
     // The window loop until the director ends: events, measured dt (at most 0.1 s), frame,
     // drawing, then a wait for the rest of the frame interval.
     void runLoop(tw::Engine& engine, tw::Application& app);
+    // Images kept scaled to the size they are drawn at (software rendering only).
+    size_t scaledCopies() const;
 
 private:
     struct Impl;

@@ -9,8 +9,8 @@
 
 namespace tw::sdl {
 namespace {
-// Text textures unused for this many frames are destroyed.
-constexpr unsigned long long kTextKeepFrames = 90;
+// Text textures and scaled copies unused for this many frames are destroyed.
+constexpr unsigned long long kKeepFrames = 90;
 constexpr float kFlat = 1e-4f;
 
 SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s) {
@@ -23,13 +23,80 @@ SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s) {
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts)
-    : renderer_(renderer), fonts_(std::move(fonts)) {}
+    : renderer_(renderer), fonts_(std::move(fonts)) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+void SdlRenderer::release(Texture& t) {
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.pixels) SDL_FreeSurface(t.pixels);
+    for (auto& [size, copy] : t.scaled)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    t = Texture{};
+}
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& [name, t] : images_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
-    for (auto& [key, t] : texts_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [name, t] : images_) release(t);
+    for (auto& [key, t] : texts_) release(t);
+}
+
+SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
+    Texture t;
+    t.texture = upload(renderer_, s);
+    if (!t.texture) return t;
+    t.width = s->w;
+    t.height = s->h;
+    if (software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (t.pixels) {
+        // Opaque images (backgrounds) are copied without blending, which costs far less.
+        t.opaque = true;
+        for (int y = 0; y < t.pixels->h && t.opaque; ++y) {
+            auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(t.pixels->pixels) +
+                                                static_cast<size_t>(y) * t.pixels->pitch);
+            for (int x = 0; x < t.pixels->w; ++x)
+                if ((row[x] >> 24) != 0xff) {
+                    t.opaque = false;
+                    break;
+                }
+        }
+    }
+    return t;
+}
+
+SDL_Texture* SdlRenderer::sized(Texture& tex, int w, int h) {
+    // SDL's software renderer rescales an image on every copy, through temporary surfaces; a
+    // sprite drawn at the same size frame after frame (nearly all of them) is scaled once. A
+    // size seen only once (a scale animation in flight) is drawn directly.
+    if (!software_ || !tex.pixels || (w == tex.width && h == tex.height) || w <= 0 || h <= 0 ||
+        static_cast<long long>(w) * h > 2LL * frameArea_)
+        return tex.texture;
+    auto [it, fresh] = tex.scaled.try_emplace({w, h});
+    Scaled& copy = it->second;
+    bool seenRecently = !fresh && copy.lastUsed + 1 >= frameNo_;
+    copy.lastUsed = frameNo_;
+    if (copy.texture) return copy.texture;
+    if (!seenRecently) return tex.texture;
+    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_SoftStretchLinear(tex.pixels, nullptr, out, nullptr) == 0) {
+            copy.texture = SDL_CreateTextureFromSurface(renderer_, out);
+            if (copy.texture) SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
+        }
+        SDL_FreeSurface(out);
+    }
+    return copy.texture ? copy.texture : tex.texture;
+}
+
+size_t SdlRenderer::scaledCopies() const {
+    size_t n = 0;
+    auto count = [&](const auto& cache) {
+        for (const auto& [key, tex] : cache)
+            for (const auto& [size, copy] : tex.scaled) n += copy.texture != nullptr;
+    };
+    count(images_);
+    count(texts_);
+    return n;
 }
 
 void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h) {
@@ -37,7 +104,7 @@ void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h)
     float dw = design.width > 0 ? design.width : 768, dh = design.height > 0 ? design.height : 1024;
     float sx = static_cast<float>(w) / dw, sy = static_cast<float>(h) / dh;
     frame_ = {sx, 0, 0, -sy, 0, static_cast<float>(h)};
-    pixelScale_ = std::max(sx, sy);
+    frameArea_ = w * h;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -61,17 +128,24 @@ void SdlRenderer::setClip(const tw::Rect* world) {
 
 void SdlRenderer::end() {
     ++frameNo_;
+    auto stale = [&](unsigned long long lastUsed) { return lastUsed + kKeepFrames < frameNo_; };
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (it->second.lastUsed + kTextKeepFrames < frameNo_) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (stale(it->second.lastUsed)) {
+            release(it->second);
             it = texts_.erase(it);
         } else {
             ++it;
         }
     }
+    for (auto& [name, tex] : images_)
+        std::erase_if(tex.scaled, [&](auto& entry) {
+            if (!stale(entry.second.lastUsed)) return false;
+            if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+            return true;
+        });
 }
 
-const SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
+SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
     auto it = images_.find(name);
     if (it == images_.end()) {
         Texture t;
@@ -79,9 +153,7 @@ const SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
         std::error_code ec;
         if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
             if (SDL_Surface* s = IMG_Load(path.string().c_str())) {
-                t.texture = upload(renderer_, s);
-                t.width = s->w;
-                t.height = s->h;
+                t = makeTexture(s);
                 SDL_FreeSurface(s);
             }
             if (!t.texture) tw::log("cannot load image \"%s\": %s", name.c_str(), SDL_GetError());
@@ -91,7 +163,7 @@ const SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
     return it->second.texture ? &it->second : nullptr;
 }
 
-void SdlRenderer::quad(const Texture& tex, const tw::Affine& world, float x0, float y0, float x1,
+void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0, float x1,
                        float y1, float u0, float v0, float u1, float v1, tw::Color4B tint) {
     tw::Affine p = frame_ * world;
     if (std::fabs(p.b) < kFlat && std::fabs(p.c) < kFlat) {
@@ -109,15 +181,35 @@ void SdlRenderer::quad(const Texture& tex, const tw::Affine& world, float x0, fl
                      static_cast<int>(std::lround(su1 - su0)),
                      static_cast<int>(std::lround(sv1 - sv0))};
         if (src.w <= 0 || src.h <= 0) return;
-        SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(tex.texture, tint.a);
-        SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+        SDL_Texture* use = tex.texture;
+        if (software_) {
+            // Whole pixels, edges rounded to the nearest (SDL's software renderer would cut the
+            // fractions off position and size apart), so that a copy scaled once covers exactly
+            // the pixels the direct copy does.
+            int ix0 = static_cast<int>(std::lround(ax)), ix1 = static_cast<int>(std::lround(bx));
+            int iy0 = static_cast<int>(std::lround(ay)), iy1 = static_cast<int>(std::lround(by));
+            if (ix1 <= ix0 || iy1 <= iy0) return;
+            dst = {float(ix0), float(iy0), float(ix1 - ix0), float(iy1 - iy0)};
+            if (src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height) {
+                SDL_Texture* copy = sized(tex, ix1 - ix0, iy1 - iy0);
+                if (copy != tex.texture) use = copy, src = {0, 0, ix1 - ix0, iy1 - iy0};
+            }
+        }
+        SDL_SetTextureColorMod(use, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(use, tint.a);
+        SDL_SetTextureBlendMode(use, tex.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE
+                                                                 : SDL_BLENDMODE_BLEND);
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, use, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, use, &src, &dst, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
         return;
     }
     SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex.texture, tint.a);
     float sx = std::hypot(p.a, p.b), sy = std::hypot(p.c, p.d);
+    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
     if (std::fabs(p.a * p.c + p.b * p.d) < kFlat * sx * sy) {
         // Rotated (and scaled or mirrored, but not sheared): a rotated copy. Quads through
         // SDL_RenderGeometry that come out axis-aligned (a quarter turn) lose their texture's
@@ -155,7 +247,7 @@ void SdlRenderer::quad(const Texture& tex, const tw::Affine& world, float x0, fl
 void SdlRenderer::drawImage(const std::string& name, const tw::Affine& world, tw::Size size,
                             tw::Rect uv, tw::Color4B tint) {
     if (tint.a == 0 || size.width <= 0 || size.height <= 0) return;
-    const Texture* tex = image(name);
+    Texture* tex = image(name);
     if (!tex) return;
     // uv has its origin bottom left; texture rows run top down.
     float u0 = uv.minX(), u1 = uv.maxX();
@@ -187,9 +279,9 @@ void SdlRenderer::fillRect(const tw::Affine& world, tw::Size size, tw::Color4B c
     SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
 }
 
-const SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
-                                              const std::string& fontName, int pixels, bool bold,
-                                              int outline) {
+SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
+                                        const std::string& fontName, int pixels, bool bold,
+                                        int outline) {
     auto key = std::make_tuple(line, fontName, pixels, bold, outline);
     auto it = texts_.find(key);
     if (it == texts_.end()) {
@@ -197,9 +289,7 @@ const SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string&
         // White glyphs, coloured when drawn, so one texture serves every colour and opacity.
         if (SDL_Surface* s =
                 TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
-            t.texture = upload(renderer_, s);
-            t.width = s->w;
-            t.height = s->h;
+            t = makeTexture(s);
             SDL_FreeSurface(s);
         }
         it = texts_.emplace(key, t).first;
@@ -239,7 +329,7 @@ void SdlRenderer::drawText(const tw::TextDraw& t, const tw::Affine& world) {
                                                      : (H + blockH) / 2;
     for (size_t i = 0; i < lines.size(); ++i, top -= skip) {
         if (lines[i].empty()) continue;
-        const Texture* body = text(fill, lines[i], t.style.font, px, t.style.bold, 0);
+        Texture* body = text(fill, lines[i], t.style.font, px, t.style.bold, 0);
         if (!body) continue;
         float lw = body->width / scale + 2 * o;
         float x = t.align == tw::TextAlign::Left    ? 0
@@ -247,7 +337,7 @@ void SdlRenderer::drawText(const tw::TextDraw& t, const tw::Affine& world) {
                                                     : (W - lw) / 2;
         float y = top - lineHeight - 2 * o; // bottom of this line's box
         if (edge && t.outlineColor.a > 0) {
-            if (const Texture* rim = text(edge, lines[i], t.style.font, px, t.style.bold, opx))
+            if (Texture* rim = text(edge, lines[i], t.style.font, px, t.style.bold, opx))
                 quad(*rim, world, x, y, x + rim->width / scale, y + rim->height / scale, 0, 0, 1, 1,
                      t.outlineColor);
         }

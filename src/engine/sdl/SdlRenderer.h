@@ -33,26 +33,41 @@ public:
     void setClip(const tw::Rect* world) override;
 
     size_t cachedTexts() const { return texts_.size(); }
+    // Copies scaled once and kept, with the software renderer.
+    size_t scaledCopies() const;
 
 private:
+    // A copy of a texture scaled to one pixel size (software rendering only).
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        unsigned long long lastUsed = 0;
+    };
     struct Texture {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         unsigned long long lastUsed = 0;
+        SDL_Surface* pixels = nullptr; // kept for scaled copies (software rendering only)
+        bool opaque = false;           // every pixel's alpha is 255 (software rendering only)
+        std::map<std::pair<int, int>, Scaled> scaled;
     };
-    const Texture* image(const std::string& name);
-    const Texture* text(TTF_Font* font, const std::string& line, const std::string& fontName,
-                        int pixels, bool bold, int outline);
+    static void release(Texture& t);
+    Texture* image(const std::string& name);
+    Texture* text(TTF_Font* font, const std::string& line, const std::string& fontName, int pixels,
+                  bool bold, int outline);
+    Texture makeTexture(SDL_Surface* surface);
+    // The texture itself, or a copy already scaled to w × h pixels when that is cheaper.
+    SDL_Texture* sized(Texture& tex, int w, int h);
     // Draws the part (u0..u1, v0..v1 of the texture, v down) over the local rectangle
     // (x0, y0)-(x1, y1) in design units (y up) placed by `world`.
-    void quad(const Texture& tex, const tw::Affine& world, float x0, float y0, float x1, float y1,
+    void quad(Texture& tex, const tw::Affine& world, float x0, float y0, float x1, float y1,
               float u0, float v0, float u1, float v1, tw::Color4B tint);
 
     SDL_Renderer* renderer_;
     std::shared_ptr<FontCache> fonts_;
     tw::Resources* resources_ = nullptr;
     tw::Affine frame_; // design units -> pixels
-    float pixelScale_ = 1;
+    int frameArea_ = 0;
+    bool software_ = false;
     unsigned long long frameNo_ = 0;
     std::map<std::string, Texture> images_;
     std::map<std::tuple<std::string, std::string, int, bool, int>, Texture> texts_;
