@@ -1,0 +1,18 @@
+#include "app/Progress.h"
+
+#include "app/Globals.h"
+#include "app/StoredKeys.h"
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <iterator>
+
+int packLevels(int pack) {
+    if (pack < 0 || pack >= static_cast<int>(std::size(maxLvlBallSort))) return 0;
+    return std::max(0, maxLvlBallSort[pack]);
+}
+
+int storedProgress(int pack) {
+    if (packLevels(pack) == 0) return 0;
+    return std::clamp(tw::engine().settings().getInt(keys::gTWCrntLvl(pack)), 0, packLevels(pack));
+}

@@ -1,0 +1,245 @@
+#include "menus/LBallSort.h"
+
+#include "app/Globals.h"
+#include "app/Progress.h"
+#include "app/StoredKeys.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+#include "menus/LMBallSort.h"
+#include "puzzle/BallSortDemo.h"
+#include "puzzle/BallSortMix.h"
+#include "rewards/Theme.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+namespace layout {
+constexpr tw::Vec2 kCentre{384, 512};
+// Header: everything hangs off the back button's height.
+constexpr tw::Vec2 kBackTall{60, 1220}, kBackPhone{60, 1130};
+constexpr float kPanelRaiseTall = 20, kPanelScaleYTall = 1.4f;
+constexpr float kTagDropTall = 10;
+constexpr float kHeaderX = 384, kThemeX = 708;
+// The list's frame.
+constexpr tw::Vec2 kFrameTall{384, 530}, kFramePhone{384, 520};
+constexpr float kFrameHeightTall = 1245, kFrameHeightPhone = 1100;
+// The grid: five columns, level 1 at the top left.
+constexpr int kColumns = 5;
+constexpr float kFirstX = 96.8f, kColumnStep = 143.6f, kRowStep = 130;
+constexpr float kLabelSize = 55, kLabelSizeFrom100 = 48;
+constexpr tw::Color3B kNumber{184, 0, 19};
+constexpr int kThemeZ = 500;
+} // namespace layout
+
+// Per pack: the first row's height in the list, the list's height in level faces, and the share
+// of the list (in percent) that one row of the grid takes when scrolling to it.
+struct PackGrid {
+    float firstRowY, heightInFaces, percentPerRow;
+};
+constexpr PackGrid kPack0{6430, 54.6f, 2.408f};
+constexpr PackGrid kPacks1to3{9030, 76.4f, 1.63f};
+constexpr PackGrid kPack4{7730, 65.5f, 1.945f};
+
+const PackGrid& gridOf(int pack) {
+    if (pack == 0) return kPack0;
+    if (pack == 4) return kPack4;
+    return kPacks1to3;
+}
+
+struct Fit {
+    float layerY, backgroundY;
+};
+constexpr Fit kPhoneFit{0.76f, 1.02f};
+constexpr Fit kTallPhoneFit{0.63f, 1.23f};
+
+// The rows near either end of the list ask for positions beyond it.
+float scrollablePercent(float percent) { return std::clamp(percent, 0.0f, 100.0f); }
+
+} // namespace
+
+LBallSort::LBallSort() {
+    tw::Engine& engine = tw::engine();
+    const tw::Size visible = tw::visibleSize();
+    adFlg = 0;
+    backKey_ = tw::addBackKeyListener(this, [this](tw::KeyCode key) { onBackKey(key); });
+    backKey_->enabled = true;
+
+    background_ = addChild(tw::Sprite::create("b_lvl_bg.png"));
+    background_->setPosition(layout::kCentre);
+    panel_ = addChild(tw::Sprite::create("b_lvl_panel.png"));
+    backButton_ = addChild(tw::Sprite::create("b_lvl_back_btn.png"));
+    themeButton_ = addChild(tw::Sprite::create("b_lvl_theme_btn.png"));
+    levelTag_ = addChild(tw::Sprite::create("level_tag.png"));
+
+    if (isIphoneX) {
+        backButton_->setPosition(layout::kBackTall);
+        panel_->setPosition(layout::kHeaderX, backButton_->position().y + layout::kPanelRaiseTall);
+        panel_->setScaleY(layout::kPanelScaleYTall);
+        levelTag_->setPosition(layout::kHeaderX, backButton_->position().y - layout::kTagDropTall);
+    } else {
+        backButton_->setPosition(layout::kBackPhone);
+        panel_->setPosition(layout::kHeaderX, backButton_->position().y);
+        levelTag_->setPosition(layout::kHeaderX, backButton_->position().y);
+    }
+    themeButton_->setPosition(layout::kThemeX, backButton_->position().y);
+
+    scroll_ = addChild(tw::ScrollView::create());
+    scroll_->setBounceEnabled(true);
+    scroll_->setTouchEnabled(true);
+    scroll_->setScrollBarOpacity(100);
+    scroll_->setAnchorPoint({0.5f, 0.5f});
+
+    const int pack = whichLevel;
+    const PackGrid& grid = gridOf(pack);
+    current_ = storedProgress(pack);
+    levelCount_ = std::min(packLevels(pack), kMaxLevels);
+    tw::log("maxLvlBallSort[%d]=%d", pack, packLevels(pack));
+
+    float firstRowY = grid.firstRowY;
+    for (int i = 0; i < levelCount_; ++i) {
+        auto* button = scroll_->addItem(tw::Button::create("b_level_lock_btn.png", "", ""), 0, i);
+        button->setEnabled(true);
+        button->addTouchEventListener(
+            [this](tw::Button* sender, tw::Button::TouchEventType type) { onButtonClick(sender, type); });
+        if (i > 0 && i % layout::kColumns == 0) {
+            rowStart_ += layout::kColumns;
+            ++row_;
+        }
+        button->setPosition(layout::kFirstX + layout::kColumnStep * (i - rowStart_),
+                            firstRowY - layout::kRowStep * row_);
+        // Only the tap target: the face shows the state.
+        button->setOpacity(0);
+        levelButtons_[i] = button;
+
+        const char* face = i < current_ ? "b_level_btn.png"
+                           : i == current_ ? "b_level_select_btn.png"
+                                           : "b_level_lock_btn.png";
+        auto* sprite = button->addChild(tw::Sprite::create(face), 0, i);
+        tw::Size bs = button->contentSize();
+        sprite->setPosition(bs.width / 2, bs.height / 2);
+        levelFaces_[i] = sprite;
+
+        // Three-digit numbers get a smaller size to fit the face.
+        auto* label = sprite->addChild(tw::Label::create(
+            std::to_string(i + 1), "calibrib.ttf", i < 99 ? layout::kLabelSize : layout::kLabelSizeFrom100));
+        tw::Size fs = sprite->contentSize();
+        label->setPosition(fs.width / 2, fs.height / 2);
+        if (i > current_)
+            label->setScale(0);
+        else
+            label->setColor(layout::kNumber);
+        levelLabels_[i] = label;
+    }
+
+    if (current_ >= 0 && current_ < levelCount_)
+        levelFaces_[current_]->runAction(
+            tw::repeatForever(tw::seq(tw::scaleTo(1, 1.05f), tw::scaleTo(1, 1))));
+
+    const float faceHeight = levelCount_ > 0 ? levelFaces_[0]->contentSize().height : 0;
+    scroll_->setInnerContainerSize({visible.width, faceHeight * grid.heightInFaces});
+    const int currentRow = current_ / layout::kColumns;
+    scroll_->jumpToPercentVertical(scrollablePercent((currentRow + 2) * grid.percentPerRow));
+
+    if (isIphoneX) {
+        scroll_->setContentSize({visible.width, layout::kFrameHeightTall});
+        scroll_->setPosition(layout::kFrameTall);
+    } else {
+        scroll_->setContentSize({visible.width, layout::kFrameHeightPhone});
+        scroll_->setPosition(layout::kFramePhone);
+    }
+
+    // The list shows a little further down first, then glides up towards the next level's row.
+    const float settle = scrollablePercent((currentRow - 3) * grid.percentPerRow);
+    scheduleOnce(
+        "scrollToCurrent",
+        [this, settle](float) {
+            isPushScene = false;
+            scroll_->scrollToPercentVertical(settle, 0.5f, false);
+        },
+        1);
+
+    tw::addTouchListener(
+        this, [this](const tw::Touch& t) { return onTouchBegan(t); },
+        [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); },
+        [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); });
+    engine.events().setEnabled(true);
+
+    if (isIphone || isIphoneX) {
+        const Fit& fit = isIphoneX ? kTallPhoneFit : kPhoneFit;
+        setScaleY(scaleY() * fit.layerY);
+        background_->setScaleY(background_->scaleY() * fit.backgroundY);
+    }
+}
+
+std::unique_ptr<LBallSort> LBallSort::create() { return std::make_unique<LBallSort>(); }
+
+std::unique_ptr<tw::Scene> LBallSort::scene() {
+    auto scene = std::make_unique<tw::Scene>();
+    scene->addChild(create());
+    return scene;
+}
+
+void LBallSort::clickedSound() { tw::engine().audio().playEffect("tap wood level.mp3"); }
+
+void LBallSort::onButtonClick(tw::Button* sender, tw::Button::TouchEventType type) {
+    // A drag that the list took over arrives as Canceled and chooses nothing.
+    if (isTheme || type != tw::Button::TouchEventType::Ended) return;
+    const int t = sender->tag();
+    if (t < 0 || t >= levelCount_ || t > current_) return;
+
+    whichSubLevel = t;
+    levelFaces_[t]->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
+    clickedSound();
+    scroll_->setTouchEnabled(false);
+    tw::engine().events().setEnabled(false);
+    backKey_->enabled = false;
+    tw::log("whichLevel=%d whichSubLevel=%d", whichLevel, whichSubLevel);
+    scheduleOnce("playLvl", [this](float) { playLvl(); }, 1);
+}
+
+void LBallSort::playLvl() {
+    tw::Engine& engine = tw::engine();
+    if (engine.settings().getBool(keys::isBallSortDemo))
+        engine.director().replaceSceneWithFade(BallSortMix::scene(), 1);
+    else
+        engine.director().replaceSceneWithFade(BallSortDemo::scene(), 1);
+}
+
+bool LBallSort::onTouchBegan(const tw::Touch& touch) {
+    location = convertToNodeSpace(touch.location);
+    if (isTheme) return true;
+    tw::Engine& engine = tw::engine();
+
+    if (backButton_->boundingBox().containsPoint(location) &&
+        backButton_->numberOfRunningActions() == 0) {
+        backButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
+        clickedSound();
+        engine.director().replaceSceneWithFade(LMBallSort::scene(), 1);
+        engine.events().setEnabled(false);
+        backKey_->enabled = false;
+    } else if (themeButton_->boundingBox().containsPoint(location) && themeButton_->opacity() == 255) {
+        clickedSound();
+        isTheme = true;
+        themeButton_->setOpacity(254);
+        themeButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                                        tw::callFunc([this] { addChild(Theme::create(), layout::kThemeZ); }),
+                                        tw::delay(0.3),
+                                        tw::callFunc([this] { themeButton_->setOpacity(255); })));
+    }
+    return true;
+}
+
+void LBallSort::onBackKey(tw::KeyCode key) {
+    // The theme shop answers the Back key itself while it is open.
+    if (key != tw::KeyCode::Back || isTheme) return;
+    tw::Engine& engine = tw::engine();
+    engine.events().setEnabled(false);
+    backKey_->enabled = false;
+    engine.director().replaceSceneWithFade(LMBallSort::scene(), 0.5);
+}
