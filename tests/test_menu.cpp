@@ -50,7 +50,9 @@ TEST_F(Menu, ShowsEveryPackWithItsProgressLockAndBar) {
         EXPECT_EQ(menu->packIcon(i)->numberOfRunningActions(), open ? 1 : 0);
         EXPECT_TRUE(h.logged("isLvlOpen[" + std::to_string(i) + "]=" + (open ? "1" : "0") +
                              " lvlDone[" + std::to_string(i) + "]=" +
-                             std::to_string(i == 0 ? 125 : i == 1 ? 7 : 0)));
+                             std::to_string(i == 0   ? 125
+                                            : i == 1 ? 7
+                                                     : 0)));
     }
     tw::ProgressBar* bar = menu->progressBar(0);
     EXPECT_EQ(bar->image(), "progress.png");
@@ -93,10 +95,9 @@ TEST(MenuOpen, APackGoesToTheGameOrToTheLevelSelect) {
         bool game; // else the level select
     };
     const Case cases[] = {
-        {true, 0, 12, true},    // continues at the next level
-        {true, 1, 0, true},
-        {true, 0, 250, false},  // complete: the list
-        {false, 0, 12, false},  // tutorial first: always the list
+        {true, 0, 12, true},                           // continues at the next level
+        {true, 1, 0, true},     {true, 0, 250, false}, // complete: the list
+        {false, 0, 12, false},                         // tutorial first: always the list
         {false, 1, 350, false},
     };
     for (const Case& c : cases) {

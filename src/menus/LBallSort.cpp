@@ -59,7 +59,9 @@ constexpr Fit kPhoneFit{0.76f, 1.02f};
 constexpr Fit kTallPhoneFit{0.63f, 1.23f};
 
 // The rows near either end of the list ask for positions beyond it.
-float scrollablePercent(float percent) { return std::clamp(percent, 0.0f, 100.0f); }
+float scrollablePercent(float percent) {
+    return std::clamp(percent, 0.0f, 100.0f);
+}
 
 } // namespace
 
@@ -105,8 +107,9 @@ LBallSort::LBallSort() {
     for (int i = 0; i < levelCount_; ++i) {
         auto* button = scroll_->addItem(tw::Button::create("b_level_lock_btn.png", "", ""), 0, i);
         button->setEnabled(true);
-        button->addTouchEventListener(
-            [this](tw::Button* sender, tw::Button::TouchEventType type) { onButtonClick(sender, type); });
+        button->addTouchEventListener([this](tw::Button* sender, tw::Button::TouchEventType type) {
+            onButtonClick(sender, type);
+        });
         if (i > 0 && i % layout::kColumns == 0) {
             rowStart_ += layout::kColumns;
             ++row_;
@@ -117,7 +120,7 @@ LBallSort::LBallSort() {
         button->setOpacity(0);
         levelButtons_[i] = button;
 
-        const char* face = i < current_ ? "b_level_btn.png"
+        const char* face = i < current_    ? "b_level_btn.png"
                            : i == current_ ? "b_level_select_btn.png"
                                            : "b_level_lock_btn.png";
         auto* sprite = button->addChild(tw::Sprite::create(face), 0, i);
@@ -126,8 +129,9 @@ LBallSort::LBallSort() {
         levelFaces_[i] = sprite;
 
         // Three-digit numbers get a smaller size to fit the face.
-        auto* label = sprite->addChild(tw::Label::create(
-            std::to_string(i + 1), "calibrib.ttf", i < 99 ? layout::kLabelSize : layout::kLabelSizeFrom100));
+        auto* label = sprite->addChild(
+            tw::Label::create(std::to_string(i + 1), "calibrib.ttf",
+                              i < 99 ? layout::kLabelSize : layout::kLabelSizeFrom100));
         tw::Size fs = sprite->contentSize();
         label->setPosition(fs.width / 2, fs.height / 2);
         if (i > current_)
@@ -177,7 +181,9 @@ LBallSort::LBallSort() {
     }
 }
 
-std::unique_ptr<LBallSort> LBallSort::create() { return std::make_unique<LBallSort>(); }
+std::unique_ptr<LBallSort> LBallSort::create() {
+    return std::make_unique<LBallSort>();
+}
 
 std::unique_ptr<tw::Scene> LBallSort::scene() {
     auto scene = std::make_unique<tw::Scene>();
@@ -185,7 +191,9 @@ std::unique_ptr<tw::Scene> LBallSort::scene() {
     return scene;
 }
 
-void LBallSort::clickedSound() { tw::engine().audio().playEffect("tap wood level.mp3"); }
+void LBallSort::clickedSound() {
+    tw::engine().audio().playEffect("tap wood level.mp3");
+}
 
 void LBallSort::onButtonClick(tw::Button* sender, tw::Button::TouchEventType type) {
     // A drag that the list took over arrives as Canceled and chooses nothing.
@@ -200,7 +208,8 @@ void LBallSort::onButtonClick(tw::Button* sender, tw::Button::TouchEventType typ
     tw::engine().events().setEnabled(false);
     backKey_->enabled = false;
     tw::log("whichLevel=%d whichSubLevel=%d", whichLevel, whichSubLevel);
-    scheduleOnce("playLvl", [this](float) { playLvl(); }, 1);
+    scheduleOnce(
+        "playLvl", [this](float) { playLvl(); }, 1);
 }
 
 void LBallSort::playLvl() {
@@ -223,14 +232,15 @@ bool LBallSort::onTouchBegan(const tw::Touch& touch) {
         engine.director().replaceSceneWithFade(LMBallSort::scene(), 1);
         engine.events().setEnabled(false);
         backKey_->enabled = false;
-    } else if (themeButton_->boundingBox().containsPoint(location) && themeButton_->opacity() == 255) {
+    } else if (themeButton_->boundingBox().containsPoint(location) &&
+               themeButton_->opacity() == 255) {
         clickedSound();
         isTheme = true;
         themeButton_->setOpacity(254);
-        themeButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                                        tw::callFunc([this] { addChild(Theme::create(), layout::kThemeZ); }),
-                                        tw::delay(0.3),
-                                        tw::callFunc([this] { themeButton_->setOpacity(255); })));
+        themeButton_->runAction(
+            tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                    tw::callFunc([this] { addChild(Theme::create(), layout::kThemeZ); }),
+                    tw::delay(0.3), tw::callFunc([this] { themeButton_->setOpacity(255); })));
     }
     return true;
 }

@@ -98,11 +98,11 @@ LMBallSort::LMBallSort() {
     background_ = addChild(tw::Sprite::create("bg_1.png"));
     background_->setPosition(layout::kCentre);
 
-    soundButton_ = addChild(
-        tw::Sprite::create(SFX ? "ms_sound_on_button.png" : "ms_sound_off_button.png"));
+    soundButton_ =
+        addChild(tw::Sprite::create(SFX ? "ms_sound_on_button.png" : "ms_sound_off_button.png"));
     engine.audio().setEffectsVolume(SFX ? 1.0f : 0);
-    musicButton_ = addChild(
-        tw::Sprite::create(MUSIC ? "ms_music_on_button.png" : "ms_music_off_button.png"));
+    musicButton_ =
+        addChild(tw::Sprite::create(MUSIC ? "ms_music_on_button.png" : "ms_music_off_button.png"));
     engine.audio().setBackgroundMusicVolume(MUSIC ? kMusicVolume : 0);
     moreGamesButton_ = addChild(tw::Sprite::create("more_game.png"));
 
@@ -131,15 +131,16 @@ LMBallSort::LMBallSort() {
         packOpen_[i] = store.getBool(keys::gTWisLvlOpen(i));
         auto* button = addChild(tw::Sprite::create(packImage("bsp_m_%d.png", i)));
         packButtons_[i] = button;
-        button->setPosition(layout::kPackX, isIphoneX
-                                                ? layout::kPackTopTall - layout::kPackStepTall * i
-                                                : layout::kPackTopPhone - layout::kPackStepPhone * i);
+        button->setPosition(layout::kPackX,
+                            isIphoneX ? layout::kPackTopTall - layout::kPackStepTall * i
+                                      : layout::kPackTopPhone - layout::kPackStepPhone * i);
 
         // Even packs fly in from the left, odd ones from the right, one after the other; the
         // trailing wait keeps the button unpressable a moment longer.
         const float shift = i % 2 == 0 ? layout::kEntranceShift : -layout::kEntranceShift;
         button->setPosition(button->position() - tw::Vec2{shift, 0});
-        button->runAction(tw::seq(tw::delay(0.3 + 0.2 * i), tw::moveBy(1, {shift, 0}), tw::delay(1)));
+        button->runAction(
+            tw::seq(tw::delay(0.3 + 0.2 * i), tw::moveBy(1, {shift, 0}), tw::delay(1)));
 
         const int solved = storedProgress(i);
         tw::log("isLvlOpen[%d]=%d lvlDone[%d]=%d", i, packOpen_[i] ? 1 : 0, i, solved);
@@ -184,7 +185,8 @@ LMBallSort::LMBallSort() {
     isPushScene = true;
     backKey_->enabled = false;
     engine.events().setEnabled(false);
-    scheduleOnce("setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
+    scheduleOnce(
+        "setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
 
     if (isIphone || isIphoneX) {
         const Fit& fit = isIphoneX ? kTallPhoneFit : kPhoneFit;
@@ -193,7 +195,9 @@ LMBallSort::LMBallSort() {
     }
 }
 
-std::unique_ptr<LMBallSort> LMBallSort::create() { return std::make_unique<LMBallSort>(); }
+std::unique_ptr<LMBallSort> LMBallSort::create() {
+    return std::make_unique<LMBallSort>();
+}
 
 std::unique_ptr<tw::Scene> LMBallSort::scene() {
     auto scene = std::make_unique<tw::Scene>();
@@ -207,7 +211,9 @@ void LMBallSort::setTouchOn() {
     tw::engine().events().setEnabled(true);
 }
 
-void LMBallSort::clickedSound() { tw::engine().audio().playEffect(kClick); }
+void LMBallSort::clickedSound() {
+    tw::engine().audio().playEffect(kClick);
+}
 
 bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
     location = convertToNodeSpace(touch.location);
@@ -297,7 +303,8 @@ void LMBallSort::funHintPopup() {
     // The backdrop is a menu item without a callback: it takes every touch while the popup is up.
     backdropMenu_ = addChild(tw::Menu::create(), layout::kPopupZ);
     backdropMenu_->setPosition(0, 0);
-    auto* backdrop = backdropMenu_->addChild(tw::MenuItemImage::create("bg_blank.png", "bg_blank.png"));
+    auto* backdrop =
+        backdropMenu_->addChild(tw::MenuItemImage::create("bg_blank.png", "bg_blank.png"));
     backdrop->setPosition(layout::kCentre);
     backdrop->setScale(2, 2);
 
@@ -325,9 +332,13 @@ void LMBallSort::funHintPopup() {
     backKey_->enabled = false;
 }
 
-void LMBallSort::ResumeBtnClicked() { closePopup(unlockItem_, true); }
+void LMBallSort::ResumeBtnClicked() {
+    closePopup(unlockItem_, true);
+}
 
-void LMBallSort::cancleBtnClicked() { closePopup(closeItem_, false); }
+void LMBallSort::cancleBtnClicked() {
+    closePopup(closeItem_, false);
+}
 
 void LMBallSort::closePopup(tw::Node* pressed, bool requestVideo) {
     if (!board_ || !unlockItem_ || !closeItem_) return;
@@ -341,21 +352,22 @@ void LMBallSort::closePopup(tw::Node* pressed, bool requestVideo) {
                         static_cast<tw::Node*>(closeItem_)})
         n->runAction(tw::seq(tw::delay(0.6), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.2, 0)));
 
-    runAction(tw::seq(
-        tw::delay(0.8), tw::callFunc([] { tw::engine().audio().playEffect("pop back.mp3"); }),
-        tw::delay(0.5), tw::callFunc([this, requestVideo] {
-            backdropMenu_->removeFromParent();
-            buttonMenu_->removeFromParent();
-            board_->removeFromParent();
-            backdropMenu_ = buttonMenu_ = nullptr;
-            board_ = nullptr;
-            unlockItem_ = closeItem_ = nullptr;
-            backKey_->enabled = true;
-            isPushScene = false;
-            // With no video anywhere the ad plug-in is only asked to load one; the pack stays locked.
-            if (requestVideo && PlatformBridge::tryRewardAd())
-                schedule("reward", [this](float) { reward(); });
-        })));
+    runAction(tw::seq(tw::delay(0.8),
+                      tw::callFunc([] { tw::engine().audio().playEffect("pop back.mp3"); }),
+                      tw::delay(0.5), tw::callFunc([this, requestVideo] {
+                          backdropMenu_->removeFromParent();
+                          buttonMenu_->removeFromParent();
+                          board_->removeFromParent();
+                          backdropMenu_ = buttonMenu_ = nullptr;
+                          board_ = nullptr;
+                          unlockItem_ = closeItem_ = nullptr;
+                          backKey_->enabled = true;
+                          isPushScene = false;
+                          // With no video anywhere the ad plug-in is only asked to load one; the
+                          // pack stays locked.
+                          if (requestVideo && PlatformBridge::tryRewardAd())
+                              schedule("reward", [this](float) { reward(); });
+                      })));
 }
 
 void LMBallSort::reward() {

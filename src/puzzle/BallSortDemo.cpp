@@ -93,7 +93,8 @@ BallSortDemo::BallSortDemo() {
                               j + 1, c);
         ball->setPosition(slots_[0][j]);
         stands_[0]->setOpacity(stands_[0]->opacity() - 1);
-        auto* back = ball->addChild(tw::Sprite::create(image("ring_%d_back_%d.png", flgBall + 1, c + 1)));
+        auto* back =
+            ball->addChild(tw::Sprite::create(image("ring_%d_back_%d.png", flgBall + 1, c + 1)));
         tw::Size bs = ball->contentSize();
         back->setPosition(bs.width / 2, bs.height / 2);
         back->setGlobalZOrder(1);
@@ -118,7 +119,8 @@ BallSortDemo::BallSortDemo() {
         [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); },
         [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); });
     tw::engine().events().setEnabled(false);
-    scheduleOnce("setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
+    scheduleOnce(
+        "setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
 
     liftedRow_ = liftedSlot_ = source_ = destination_ = -1;
     busy_ = false;
@@ -130,7 +132,9 @@ BallSortDemo::BallSortDemo() {
     }
 }
 
-std::unique_ptr<BallSortDemo> BallSortDemo::create() { return std::make_unique<BallSortDemo>(); }
+std::unique_ptr<BallSortDemo> BallSortDemo::create() {
+    return std::make_unique<BallSortDemo>();
+}
 
 std::unique_ptr<tw::Scene> BallSortDemo::scene() {
     auto scene = std::make_unique<tw::Scene>();
@@ -205,14 +209,14 @@ bool BallSortDemo::onTouchBegan(const tw::Touch& touch) {
             busy_ = true;
 
             const float jump = layout::kJumpHeight * tw::visibleSize().height / 1024;
-            held->runAction(tw::seq(
-                tw::moveTo(kStep, slots_[source_][kLift]), tw::moveTo(kStep, slots_[s][kLift]),
-                tw::callFunc([this] {
-                    tw::engine().audio().playEffect("put.mp3");
-                    vibrateOnOff();
-                }),
-                tw::moveTo(kStep, slots_[s][scratch_]), tw::jumpBy(kStep, {0, 0}, jump, 1),
-                tw::delay(1), tw::callFunc([this] { complete(); })));
+            held->runAction(tw::seq(tw::moveTo(kStep, slots_[source_][kLift]),
+                                    tw::moveTo(kStep, slots_[s][kLift]), tw::callFunc([this] {
+                                        tw::engine().audio().playEffect("put.mp3");
+                                        vibrateOnOff();
+                                    }),
+                                    tw::moveTo(kStep, slots_[s][scratch_]),
+                                    tw::jumpBy(kStep, {0, 0}, jump, 1), tw::delay(1),
+                                    tw::callFunc([this] { complete(); })));
         }
     }
     return true;
