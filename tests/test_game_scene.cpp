@@ -341,3 +341,18 @@ TEST(GameScreen, SkinFourAndUpTakesTheSecondImageSet) {
         EXPECT_EQ(g->undoCountLabel()->color(), c.colour);
     }
 }
+
+// A hand-edited settings file may hold any number for the skin or the ball style.
+TEST(GameScreen, AStoredSkinOrBallStyleOutOfRangeShowsTheFirst) {
+    for (int bad : {-1, 9, 2147483647}) {
+        GameHarness h;
+        flgSkin = flgBall = bad;
+        BallSortMix* g = h.open(0, 0);
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(g->background()->describe(), "bg_1.png");
+        const BallSortMix::Cell bottom = g->standBalls(0)[0];
+        EXPECT_EQ(g->ball(bottom)->describe(), "ring_1_full_1.png");
+        EXPECT_EQ(g->ball(bottom)->children()[0]->describe(), "ring_1_back_1.png");
+        EXPECT_GT(g->ball(bottom)->contentSize().width, 0);
+    }
+}

@@ -58,8 +58,9 @@ const HeadsUpLayout& headsUpLayout() {
     return isIphoneX ? kTallPhone : kPhone;
 }
 
+// Nine skins; a stored choice out of range (a hand-edited settings file) shows the first.
 std::string backgroundImage() {
-    return "bg_" + std::to_string(flgSkin + 1) + ".png";
+    return "bg_" + std::to_string(flgSkin >= 0 && flgSkin < 9 ? flgSkin + 1 : 1) + ".png";
 }
 
 // A press: scale to 0.9 and back, then the button's own step and a wait.
@@ -248,17 +249,14 @@ void BallSortMix::updateSetting1() {
 
 void BallSortMix::applySkinImages() {
     background_->setTexture(backgroundImage());
-    char name[64];
     for (int k = 0; k < level_.indexBall; ++k)
         for (int j = 0; j < level_.tubeLength[k]; ++j) {
             tw::Sprite* b = balls_[k][j];
             if (!b) continue;
             const int c = level_.colour[k][j];
-            std::snprintf(name, sizeof name, "ring_%d_full_%d.png", flgBall + 1, c + 1);
-            b->setTexture(name);
-            std::snprintf(name, sizeof name, "ring_%d_back_%d.png", flgBall + 1, c + 1);
+            b->setTexture(ballImage("full", c));
             tw::Sprite* back = ringBacks_[k][j];
-            back->setTexture(name);
+            back->setTexture(ballImage("back", c));
             back->setPosition(b->contentSize().width / 2, b->contentSize().height / 2);
         }
     const SkinImages& img = skinImages();

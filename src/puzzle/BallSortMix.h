@@ -10,6 +10,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tw {
@@ -116,6 +117,8 @@ private:
     void buildLocks();
     void buildBalls();
     void applySkinImages();
+    // "ring_%d_full_%d.png" or "ring_%d_back_%d.png" for a colour in the current ball style.
+    static std::string ballImage(const char* part, int colour);
 
     // Touch steps.
     bool themeButtonTouched();

@@ -157,21 +157,26 @@ void BallSortMix::buildLocks() {
     store.flush();
 }
 
+// Nine ball styles; a stored choice out of range (a hand-edited settings file) shows the first.
+std::string BallSortMix::ballImage(const char* part, int colour) {
+    const int style = flgBall >= 0 && flgBall < 9 ? flgBall : 0;
+    char name[64];
+    std::snprintf(name, sizeof name, "ring_%d_%s_%d.png", style + 1, part, colour + 1);
+    return name;
+}
+
 void BallSortMix::buildBalls() {
     const float scale = small_ ? kSmallScale : 1;
-    char full[64], back[64];
     resetStands();
     for (int k = 0; k < level_.indexBall; ++k) {
         const size_t ku = static_cast<size_t>(k);
         for (int j = 0; j < level_.tubeLength[ku]; ++j) {
             const size_t ju = static_cast<size_t>(j);
             const int c = level_.colour[ku][ju];
-            std::snprintf(full, sizeof full, "ring_%d_full_%d.png", flgBall + 1, c + 1);
-            std::snprintf(back, sizeof back, "ring_%d_back_%d.png", flgBall + 1, c + 1);
-            tw::Sprite* b = addChild(tw::Sprite::create(full), j + 1, c);
+            tw::Sprite* b = addChild(tw::Sprite::create(ballImage("full", c)), j + 1, c);
             b->setPosition(slots_[ku][ju]);
             b->setScale(scale);
-            tw::Sprite* ring = b->addChild(tw::Sprite::create(back));
+            tw::Sprite* ring = b->addChild(tw::Sprite::create(ballImage("back", c)));
             ring->setPosition(b->contentSize().width / 2, b->contentSize().height / 2);
             ring->setGlobalZOrder(1);
             balls_[ku][ju] = b;
