@@ -1,12 +1,68 @@
-// The level-complete panel over the game scene (for now an empty layer).
+// The level-complete panel over the game scene: the level number, the progress pole that fills by
+// a tenth per level and owes an extra stand every tenth level, the pack's progress, and the next
+// button, which pays 7 to 15 coins and goes on to the next level (Back: the level select).
 #pragma once
 
 #include "engine/Node.h"
+#include "rewards/PanelParts.h"
 
 #include <memory>
 
+namespace tw {
+class Label;
+class ParticleSystem;
+class ProgressBar;
+class Sprite;
+struct KeyListener;
+struct Touch;
+} // namespace tw
+
 class LCBallSort : public tw::Layer {
 public:
+    LCBallSort();
     static std::unique_ptr<LCBallSort> create();
     const char* typeName() const override { return "LCBallSort"; }
+
+    void posCheck(int index);
+    void clickedSound();
+    void keyBackStart();
+
+    // --- What tests look at ---------------------------------------------------------------------
+    tw::Sprite* board() const { return board_; }
+    tw::Sprite* shine() const { return shine_; }
+    tw::Label* levelLabel() const { return levelLabel_; }
+    tw::Sprite* tube() const { return tube_; }
+    tw::Sprite* pole() const { return pole_; }
+    tw::ProgressBar* progressBar() const { return bar_; }
+    tw::Label* percentLabel() const { return percent_; }
+    tw::Label* rewardLabel() const { return reward_; }
+    tw::Sprite* nextButton() const { return next_; }
+    tw::Sprite* coinIcon() const { return counter_.icon; }
+    tw::Label* coinCountLabel() const { return counter_.count; }
+    tw::ParticleSystem* burst() const { return burst_; }
+    tw::Sprite* coin(int i) const { return shower_.coins[static_cast<size_t>(i)]; }
+    tw::Vec2 coinTarget(int i) const { return shower_.targets[static_cast<size_t>(i)]; }
+    tw::KeyListener* backKey() const { return backKey_; }
+
+private:
+    bool onTouchBegan(const tw::Touch& touch);
+    void onBackKey(tw::KeyCode key);
+    void nextPressed();
+    void buildPole();
+    void runTimeline(bool tenthLevel);
+
+    tw::Sprite* board_ = nullptr;
+    tw::Sprite* shine_ = nullptr;
+    tw::Label* levelLabel_ = nullptr;
+    tw::Sprite* tube_ = nullptr;
+    tw::Sprite* pole_ = nullptr;
+    tw::ProgressBar* bar_ = nullptr;
+    tw::Label* percent_ = nullptr;
+    tw::Label* reward_ = nullptr;
+    tw::Sprite* next_ = nullptr;
+    panel::CoinCounter counter_;
+    tw::ParticleSystem* burst_ = nullptr;
+    panel::CoinShower shower_;
+    tw::KeyListener* backKey_ = nullptr;
+    float startPercent_ = 0;
 };

@@ -1,0 +1,196 @@
+// Shared building blocks of the level-complete and gift panels.
+#include "rewards/PanelParts.h"
+
+#include "app/Globals.h"
+#include "app/StoredKeys.h"
+#include "engine/Engine.h"
+#include "engine/Label.h"
+#include "engine/Particles.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+#include "menus/LBallSort.h"
+#include "menus/LMBallSort.h"
+#include "puzzle/BallSortMix.h"
+
+#include <cstdio>
+#include <limits>
+
+namespace panel {
+
+void playEffect(const char* file) {
+    tw::engine().audio().playEffect(file, false, 1, 0, 1);
+}
+
+std::string formatInt(const char* pattern, int value) {
+    char text[48];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+tw::Sprite* addBackdropAndBoard(tw::Node* panel) {
+    for (int i = 0; i < 2; ++i) {
+        auto* dim = onTop(panel->addChild(tw::Sprite::create("bg_blank.png")));
+        dim->setPosition(kCentre);
+        dim->setScale(2);
+        if (i == 1) dim->setOpacity(100);
+    }
+    auto* board = onTop(panel->addChild(tw::Sprite::create("lvl_c_pop.png")));
+    board->setPosition(kBoardAt);
+    return board;
+}
+
+tw::Label* addLevelLabel(tw::Sprite* board, float aboveMiddle) {
+    auto* label = onTop(board->addChild(
+        tw::Label::create(formatInt("LEVEL %d", whichSubLevel + 1), "calibrib.ttf",
+                          kLevelLabelSize)));
+    tw::Size s = board->contentSize();
+    label->setColor(kLabelBlue);
+    label->setScale(0);
+    label->setPosition(s.width / 2, s.height / 2 + aboveMiddle);
+    return label;
+}
+
+CoinCounter addCoinCounter(tw::Node* panel) {
+    CoinCounter c;
+    c.icon = onTop(panel->addChild(tw::Sprite::create("h_coin_btn.png")));
+    c.icon->setPosition(kCoinIconAt);
+    tw::Size s = c.icon->contentSize();
+    c.count = onTop(c.icon->addChild(tw::Label::create("", "calibrib.ttf", kCoinCountSize)),
+                    kCountGlobalZ);
+    c.count->setPosition(s.width / 2 + kCoinCountOffset.x, s.height / 2 + kCoinCountOffset.y);
+    refreshCoinCount(c);
+    return c;
+}
+
+void refreshCoinCount(const CoinCounter& counter) {
+    counter.count->setString(formatInt("%d", tw::engine().settings().getInt(keys::gCoin)));
+}
+
+tw::ParticleSystem* addBurst(tw::Node* panel) {
+    auto* burst = onTop(panel->addChild(tw::ParticleSystem::create("full_particle.plist")));
+    burst->setPosition(kCentre);
+    burst->resetSystem();
+    return burst;
+}
+
+void CoinShower::build(tw::Node* panel, tw::Vec2 start) {
+    for (int i = 0; i < kCoins; ++i) {
+        auto* coin = onTop(panel->addChild(tw::Sprite::create("diamond_partical_0.png")));
+        coin->setScale(0);
+        coin->setPosition(start);
+        coins[static_cast<size_t>(i)] = coin;
+        index = i;
+        posCheck(i);
+        targets[static_cast<size_t>(i)] = coin->position();
+    }
+}
+
+namespace {
+
+tw::Vec2 randomScatterPoint() {
+    // Two separate draws, x first.
+    const float x = kScatter.minX() + kScatter.width() * static_cast<float>(tw::randomFraction());
+    const float y = kScatter.minY() + kScatter.height() * static_cast<float>(tw::randomFraction());
+    return {x, y};
+}
+
+} // namespace
+
+void CoinShower::posCheck(int i) {
+    if (i < 0 || i >= kCoins) return;
+    tw::Sprite* coin = coins[static_cast<size_t>(i)];
+    coin->setPosition(randomScatterPoint());
+    auto meets = [&](int j) {
+        tw::Vec2 o = coins[static_cast<size_t>(j)]->position();
+        return coin->boundingBox().intersectsRect({o.x, o.y, kCoinClearance, kCoinClearance});
+    };
+    do {
+        overlap = false;
+        for (int j = 0; j < i; ++j)
+            if (meets(j)) coin->setPosition(randomScatterPoint());
+        for (int j = 0; j < i; ++j)
+            if (meets(j)) overlap = true;
+    } while (overlap);
+}
+
+void CoinShower::fly(tw::Vec2 from, double appearAfter, double flyAfter, bool scatter,
+                     tw::Vec2 counterAt) {
+    for (int i = 0; i < kCoins; ++i) {
+        tw::Sprite* coin = coins[static_cast<size_t>(i)];
+        const double stagger = 0.01 * i;
+        coin->runAction(tw::seq(tw::scaleTo(0, 0), tw::place(from),
+                                tw::delay(appearAfter + stagger), tw::scaleTo(0, 1),
+                                scatter ? tw::moveTo(0.1, targets[static_cast<size_t>(i)])
+                                        : nullptr));
+        coin->runAction(tw::seq(tw::delay(flyAfter + stagger), tw::moveTo(0.1, counterAt),
+                                tw::scaleTo(0.1, 0)));
+    }
+}
+
+tw::ActionPtr popAfter(double seconds) {
+    return tw::seq(tw::delay(seconds), tw::scaleTo(0, 3), tw::scaleTo(0.1, 1));
+}
+
+tw::ActionPtr pulse() {
+    return tw::repeatForever(tw::seq(tw::scaleTo(1, 0.95f), tw::scaleTo(1, 1)));
+}
+
+void lockInput(tw::Node* panel, tw::KeyListener* backKey, std::function<void()> keyBackStart) {
+    backKey->enabled = false;
+    tw::engine().events().setEnabled(false);
+    panel->scheduleOnce(
+        "keyBackStart", [fn = std::move(keyBackStart)](float) { fn(); }, kInputLock);
+}
+
+void unlockInput(tw::KeyListener* backKey) {
+    backKey->enabled = true;
+    tw::engine().events().setEnabled(true);
+}
+
+void raiseProgress() {
+    tw::SettingsStore& store = tw::engine().settings();
+    const std::string key = keys::gTWCrntLvl(whichLevel);
+    const int solved = store.getInt(key);
+    if (solved <= whichSubLevel) {
+        store.setInt(key, solved + 1);
+        store.flush();
+    }
+}
+
+void payCoins(int amount) {
+    tw::SettingsStore& store = tw::engine().settings();
+    const int64_t sum = int64_t{store.getInt(keys::gCoin)} + amount;
+    store.setInt(keys::gCoin,
+                 static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max())));
+    store.flush();
+}
+
+int nextButtonCoins() {
+    return 7 + static_cast<int>(tw::arc4random() % 9);
+}
+
+void goOn() {
+    ++whichSubLevel;
+    // A pack number from nowhere has no levels: it falls back to the menu.
+    const int packSize = whichLevel >= 0 && whichLevel < 5 ? maxLvlBallSort[whichLevel] : 0;
+    tw::Director& director = tw::engine().director();
+    if (whichSubLevel < packSize)
+        director.replaceSceneWithFade(BallSortMix::scene(), 1);
+    else
+        director.replaceSceneWithFade(LMBallSort::scene(), 1);
+}
+
+void leaveForLevelSelect(tw::KeyListener* backKey) {
+    backKey->enabled = false;
+    tw::engine().director().replaceScene(LBallSort::scene());
+}
+
+void storeLocation(tw::Node* panel, const tw::Touch& touch) {
+    location = panel->convertToNodeSpace(touch.location);
+}
+
+bool hits(const tw::Node* button) {
+    return button->boundingBox().containsPoint(location);
+}
+
+} // namespace panel

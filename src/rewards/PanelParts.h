@@ -1,0 +1,106 @@
+// What the two end-of-level panels have in common: the dimmed backdrop, the board, the coin
+// counter, the scattered coins and their flight into the counter, the input lock of the opening,
+// the pack's progress key, the coin payment and the way on to the next level.
+#pragma once
+
+#include "engine/Action.h"
+#include "engine/Geometry.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+namespace tw {
+class Label;
+class ParticleSystem;
+class Sprite;
+} // namespace tw
+
+namespace panel {
+
+inline constexpr int kCoins = 30;
+inline constexpr float kGlobalZ = 2, kCountGlobalZ = 3;
+inline constexpr tw::Vec2 kCentre{384, 512};
+inline constexpr tw::Vec2 kBoardAt{384, 630};
+inline constexpr tw::Vec2 kCoinIconAt{690, 1143};
+inline constexpr tw::Vec2 kCoinCountOffset{27, -2}; // from the icon's centre
+inline constexpr float kLevelLabelSize = 55, kCoinCountSize = 40;
+inline constexpr tw::Color3B kLabelBlue{0, 60, 111};
+// Coins are scattered inside this rectangle before they fly, each kept clear of the 25 × 25 box
+// above and to the right of every earlier coin.
+inline constexpr tw::Rect kScatter{184, 450, 400, 350};
+inline constexpr float kCoinClearance = 25;
+inline constexpr double kInputLock = 1.8;
+
+// Plays a sound effect (the sound switch mutes effects through the volume).
+void playEffect(const char* file);
+// "LEVEL %d" and the like.
+std::string formatInt(const char* pattern, int value);
+
+// Gives a node the panels' global z-order and returns it.
+template <class T> T* onTop(T* node, float globalZ = kGlobalZ) {
+    node->setGlobalZOrder(globalZ);
+    return node;
+}
+
+// The two full-screen dimmers (the second at opacity 100) and the board.
+tw::Sprite* addBackdropAndBoard(tw::Node* panel);
+// "LEVEL %d" with whichSubLevel + 1, popped in later; `aboveMiddle` from the board's centre.
+tw::Label* addLevelLabel(tw::Sprite* board, float aboveMiddle);
+
+struct CoinCounter {
+    tw::Sprite* icon = nullptr;
+    tw::Label* count = nullptr;
+};
+// The coin icon with the stored balance beside it.
+CoinCounter addCoinCounter(tw::Node* panel);
+void refreshCoinCount(const CoinCounter& counter);
+
+// The celebration burst at the centre, started at once.
+tw::ParticleSystem* addBurst(tw::Node* panel);
+
+// The 30 coins and their resting points, placed once while the panel is built.
+struct CoinShower {
+    std::array<tw::Sprite*, kCoins> coins{};
+    std::array<tw::Vec2, kCoins> targets{};
+    int index = 0;
+    bool overlap = false;
+
+    // Adds the coins at `start` (scale 0) and scatters each with posCheck.
+    void build(tw::Node* panel, tw::Vec2 start);
+    // Moves coin `i` to a random point of kScatter that no earlier coin's clearance box meets.
+    void posCheck(int i);
+    // The coins gather at `from` (appearing one after another from `appearAfter` s, 0.01 s apart)
+    // and, from `flyAfter` s, fly into the counter at `counterAt` and vanish. With `scatter` they
+    // first spread out to their resting points.
+    void fly(tw::Vec2 from, double appearAfter, double flyAfter, bool scatter, tw::Vec2 counterAt);
+};
+
+// A pop: wait, scale to 3 at once, then to 1 in 0.1 s.
+tw::ActionPtr popAfter(double seconds);
+// The button pulse: 0.95 in 1 s, back to 1 in 1 s, for as long as the panel lives.
+tw::ActionPtr pulse();
+
+// Switches the Back key and all input of the app off; `keyBackStart` runs after the lock.
+void lockInput(tw::Node* panel, tw::KeyListener* backKey, std::function<void()> keyBackStart);
+void unlockInput(tw::KeyListener* backKey);
+
+// Raises the pack's "gTWCrntLvl_%d" by one when this level is the frontier (an earlier level
+// solved again leaves it as it was), and flushes.
+void raiseProgress();
+// Adds coins to "gCoin" (never past the largest balance the store can hold) and flushes.
+void payCoins(int amount);
+// The next button's coins: 7 to 15, each equally likely.
+int nextButtonCoins();
+// Next level of the pack with a 1 s fade, or the game mode menu after the pack's last level.
+void goOn();
+// Back key: the level select at once.
+void leaveForLevelSelect(tw::KeyListener* backKey);
+
+// The touch point converted into the panel's coordinates and stored in `location`.
+void storeLocation(tw::Node* panel, const tw::Touch& touch);
+bool hits(const tw::Node* button);
+
+} // namespace panel
