@@ -111,14 +111,14 @@ void LCBallSort::buildPole() {
 
     char shown[16];
     std::snprintf(shown, sizeof shown, "%.0f%%", static_cast<double>(startPercent_ + 10));
-    percent_ = panel::onTop(
-        pole_->addChild(tw::Label::create(shown, "calibrib.ttf", kPercentSize)));
+    percent_ =
+        panel::onTop(pole_->addChild(tw::Label::create(shown, "calibrib.ttf", kPercentSize)));
     percent_->setColor(tw::kBlack);
     percent_->setScale(0);
     percent_->setPosition(ps.width / 2, kPercentY);
 
-    reward_ = panel::onTop(board_->addChild(
-        tw::Label::create("GET REWARD AFTER 100%", "calibrib.ttf", kRewardSize)));
+    reward_ = panel::onTop(
+        board_->addChild(tw::Label::create("GET REWARD AFTER 100%", "calibrib.ttf", kRewardSize)));
     reward_->setScale(0);
     reward_->setColor(levelLabel_->color());
     reward_->setPosition(bs.width / 2, levelLabel_->position().y - kRewardBelowLevel);
@@ -135,9 +135,9 @@ void LCBallSort::runTimeline(bool tenthLevel) {
     }
     levelLabel_->runAction(panel::popAfter(kLevelPop));
     reward_->runAction(panel::popAfter(kRewardPop));
-    bar_->runAction(tw::seq(tw::delay(kBarRun),
-                            tenthLevel ? tw::progressTo(kBarRunTimeTenth, 100)
-                                       : tw::progressTo(kBarRunTime, startPercent_ + 10)));
+    bar_->runAction(
+        tw::seq(tw::delay(kBarRun), tenthLevel ? tw::progressTo(kBarRunTimeTenth, 100)
+                                               : tw::progressTo(kBarRunTime, startPercent_ + 10)));
     percent_->runAction(panel::popAfter(kPercentPop));
     next_->runAction(tw::seq(panel::popAfter(kNextPop), panel::pulse()));
 }
@@ -172,13 +172,12 @@ void LCBallSort::nextPressed() {
     tw::engine().events().setEnabled(false);
     panel::payCoins(panel::nextButtonCoins());
     shower_.fly(kCoinsGatherAt, kCoinsAppear, kCoinsFly, true, counter_.icon->position());
-    runAction(tw::seq(tw::delay(kCoinSoundAfter),
-                      tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
-                      tw::delay(kCollectSoundAfter),
-                      tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }),
-                      tw::delay(kCountAfter),
-                      tw::callFunc([this] { panel::refreshCoinCount(counter_); }),
-                      tw::delay(kGoOnAfter), tw::callFunc([] { panel::goOn(); })));
+    runAction(tw::seq(
+        tw::delay(kCoinSoundAfter), tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
+        tw::delay(kCollectSoundAfter),
+        tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }), tw::delay(kCountAfter),
+        tw::callFunc([this] { panel::refreshCoinCount(counter_); }), tw::delay(kGoOnAfter),
+        tw::callFunc([] { panel::goOn(); })));
 }
 
 void LCBallSort::onBackKey(tw::KeyCode key) {

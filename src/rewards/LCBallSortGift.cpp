@@ -25,8 +25,7 @@ constexpr double kLevelPop = 0.3, kBoxPop = 0.6, kFreeGiftPop = 0.9, kNextPop = 
 
 // The next button: as the level-complete panel.
 constexpr double kNextCoinsAppear = 0.5, kNextCoinsFly = 1;
-constexpr double kNextCoinSound = 0.3, kNextCollectSound = 0.8, kNextCount = 0.3,
-                 kNextGoOn = 0.3;
+constexpr double kNextCoinSound = 0.3, kNextCollectSound = 0.8, kNextCount = 0.3, kNextGoOn = 0.3;
 
 // The paid gift: the box opens, the prize rises and fades, the coins fly from the box.
 constexpr tw::Vec2 kLidUp{0, 100}, kLidAside{500, 0}, kPrizeRise{0, 51};
@@ -147,13 +146,12 @@ void LCBallSortGift::nextPressed() {
     panel::payCoins(panel::nextButtonCoins());
     shower_.fly(kNextCoinsGatherAt, kNextCoinsAppear, kNextCoinsFly, true,
                 counter_.icon->position());
-    runAction(tw::seq(tw::delay(kNextCoinSound),
-                      tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
-                      tw::delay(kNextCollectSound),
-                      tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }),
-                      tw::delay(kNextCount),
-                      tw::callFunc([this] { panel::refreshCoinCount(counter_); }),
-                      tw::delay(kNextGoOn), tw::callFunc([] { panel::goOn(); })));
+    runAction(tw::seq(
+        tw::delay(kNextCoinSound), tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
+        tw::delay(kNextCollectSound),
+        tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }), tw::delay(kNextCount),
+        tw::callFunc([this] { panel::refreshCoinCount(counter_); }), tw::delay(kNextGoOn),
+        tw::callFunc([] { panel::goOn(); })));
 }
 
 void LCBallSortGift::freeGiftPressed() {
@@ -189,21 +187,21 @@ void LCBallSortGift::payGift() {
     next_->setOpacity(kSpent);
     panel::payCoins(prizeCoins(gemIndex_));
 
-    lid_->runAction(tw::seq(tw::moveBy(kLidStep, kLidUp), tw::moveBy(kLidStep, kLidAside),
-                            tw::scaleTo(0, 0)));
+    lid_->runAction(
+        tw::seq(tw::moveBy(kLidStep, kLidUp), tw::moveBy(kLidStep, kLidAside), tw::scaleTo(0, 0)));
     gems_->runAction(tw::scaleTo(kGemsGrow, 1));
     prize_->runAction(tw::seq(tw::delay(kPrizeAppear), tw::scaleTo(0, 1),
                               tw::moveBy(kPrizeRiseTime, kPrizeRise), tw::delay(kPrizeHold),
                               tw::fadeOut(kPrizeFade)));
     // The coins rise one above the other from the box, not from scattered points.
-    shower_.fly(kGiftCoinsGatherAt, kGiftCoinsAppear, kGiftCoinsFly, false, counter_.icon->position());
-    runAction(tw::seq(tw::delay(kGiftCoinSound),
-                      tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
-                      tw::delay(kGiftCollectSound),
-                      tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }),
-                      tw::delay(kGiftCount),
-                      tw::callFunc([this] { panel::refreshCoinCount(counter_); }),
-                      tw::delay(kGiftGoOn), tw::callFunc([] { panel::goOn(); })));
+    shower_.fly(kGiftCoinsGatherAt, kGiftCoinsAppear, kGiftCoinsFly, false,
+                counter_.icon->position());
+    runAction(tw::seq(
+        tw::delay(kGiftCoinSound), tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
+        tw::delay(kGiftCollectSound),
+        tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }), tw::delay(kGiftCount),
+        tw::callFunc([this] { panel::refreshCoinCount(counter_); }), tw::delay(kGiftGoOn),
+        tw::callFunc([] { panel::goOn(); })));
 }
 
 void LCBallSortGift::onBackKey(tw::KeyCode key) {

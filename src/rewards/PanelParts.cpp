@@ -40,9 +40,8 @@ tw::Sprite* addBackdropAndBoard(tw::Node* panel) {
 }
 
 tw::Label* addLevelLabel(tw::Sprite* board, float aboveMiddle) {
-    auto* label = onTop(board->addChild(
-        tw::Label::create(formatInt("LEVEL %d", whichSubLevel + 1), "calibrib.ttf",
-                          kLevelLabelSize)));
+    auto* label = onTop(board->addChild(tw::Label::create(formatInt("LEVEL %d", whichSubLevel + 1),
+                                                          "calibrib.ttf", kLevelLabelSize)));
     tw::Size s = board->contentSize();
     label->setColor(kLabelBlue);
     label->setScale(0);
@@ -118,10 +117,9 @@ void CoinShower::fly(tw::Vec2 from, double appearAfter, double flyAfter, bool sc
     for (int i = 0; i < kCoins; ++i) {
         tw::Sprite* coin = coins[static_cast<size_t>(i)];
         const double stagger = 0.01 * i;
-        coin->runAction(tw::seq(tw::scaleTo(0, 0), tw::place(from),
-                                tw::delay(appearAfter + stagger), tw::scaleTo(0, 1),
-                                scatter ? tw::moveTo(0.1, targets[static_cast<size_t>(i)])
-                                        : nullptr));
+        coin->runAction(tw::seq(
+            tw::scaleTo(0, 0), tw::place(from), tw::delay(appearAfter + stagger), tw::scaleTo(0, 1),
+            scatter ? tw::moveTo(0.1, targets[static_cast<size_t>(i)]) : nullptr));
         coin->runAction(tw::seq(tw::delay(flyAfter + stagger), tw::moveTo(0.1, counterAt),
                                 tw::scaleTo(0.1, 0)));
     }
