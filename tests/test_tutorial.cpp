@@ -48,6 +48,29 @@ TEST_F(Tutorial, BuildsTwoStandsWithThePlayersBallStyleAndSkin) {
     EXPECT_EQ(demo->hand()->numberOfRunningActions(), 1);
 }
 
+TEST(TutorialChoices, AStoredChoiceOutOfRangeShowsTheFirstSkinAndBallStyle) {
+    struct Case {
+        int ball, skin;
+        const char *ballImage, *background;
+    };
+    const Case cases[] = {
+        {8, 8, "ring_9_full_1.png", "bg_9.png"},
+        {9, 9, "ring_1_full_1.png", "bg_1.png"},
+        {-1, -5, "ring_1_full_1.png", "bg_1.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ball << " " << c.skin);
+        ScreenHarness h;
+        flgBall = c.ball;
+        flgSkin = c.skin;
+        h.start(BallSortDemo::scene());
+        auto* demo = h.findType<BallSortDemo>();
+        EXPECT_EQ(demo->ball(0)->image(), c.ballImage);
+        EXPECT_GT(demo->ball(0)->contentSize().width, 0);
+        EXPECT_NE(h.byImage(c.background), nullptr);
+    }
+}
+
 TEST_F(Tutorial, TheTwoTapsMoveTheBallAndStartTheFirstLevelOfPackZero) {
     whichLevel = 3; // the pack browsed in the level select
     whichSubLevel = 0;

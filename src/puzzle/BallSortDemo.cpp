@@ -50,13 +50,20 @@ std::string image(const char* pattern, int a, int b = 0) {
     return buf;
 }
 
+// Nine skins and nine ball styles; a stored choice out of range (a hand-edited settings file)
+// shows the first rather than a missing image.
+constexpr int kThemeItems = 9;
+int shownChoice(int choice) {
+    return choice >= 0 && choice < kThemeItems ? choice : 0;
+}
+
 } // namespace
 
 BallSortDemo::BallSortDemo() {
     isPushScene = true;
     isRateUsPopup = false;
 
-    background_ = addChild(tw::Sprite::create(image("bg_%d.png", flgSkin + 1)));
+    background_ = addChild(tw::Sprite::create(image("bg_%d.png", shownChoice(flgSkin) + 1)));
     background_->setPosition(layout::kCentre);
 
     panel_ = addChild(tw::Sprite::create("bg_up_panel.png"));
@@ -89,12 +96,13 @@ BallSortDemo::BallSortDemo() {
 
     for (int j = 0; j < kCapacity; ++j) {
         const int c = colours_[0][j];
-        auto* ball = addChild(tw::Sprite::create(image("ring_%d_full_%d.png", flgBall + 1, c + 1)),
-                              j + 1, c);
+        auto* ball = addChild(
+            tw::Sprite::create(image("ring_%d_full_%d.png", shownChoice(flgBall) + 1, c + 1)),
+            j + 1, c);
         ball->setPosition(slots_[0][j]);
         stands_[0]->setOpacity(stands_[0]->opacity() - 1);
-        auto* back =
-            ball->addChild(tw::Sprite::create(image("ring_%d_back_%d.png", flgBall + 1, c + 1)));
+        auto* back = ball->addChild(
+            tw::Sprite::create(image("ring_%d_back_%d.png", shownChoice(flgBall) + 1, c + 1)));
         tw::Size bs = ball->contentSize();
         back->setPosition(bs.width / 2, bs.height / 2);
         back->setGlobalZOrder(1);
