@@ -6,6 +6,8 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Particles.h"
+#include "engine/ProgressBar.h"
 #include "engine/Sprite.h"
 #include "engine/sdl/FakeInput.h"
 #include "engine/sdl/PngFile.h"
@@ -60,7 +62,14 @@ void writeWav(const fs::path& file) {
     out.write(reinterpret_cast<const char*>(data.data()), bytes);
 }
 
-void useDummyDrivers() {
+void useDummyDrivers(bool realDisplay = false) {
+    if (realDisplay) {
+        // The window system a player has (X11 here), with whatever renderer it offers.
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::unsetenv("SDL_RENDER_DRIVER");
+        return;
+    }
     // The dummy video driver: windows without a display, and without the offscreen driver's
     // EGL start-up (whose libraries' own allocations would read as leaks).
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -73,9 +82,9 @@ void useDummyDrivers() {
 // An engine on an SDL host (headless by default) with the fixture images as its assets.
 struct Stage {
     explicit Stage(int w = 540, int h = 960, bool headless = true,
-                   const std::string& name = "stage")
+                   const std::string& name = "stage", bool realDisplay = false)
         : dir(freshDir(name)) {
-        useDummyDrivers();
+        useDummyDrivers(realDisplay);
         writeFixtures(dir);
         previousSink = tw::setLogSink([this](const std::string& line) { logs.push_back(line); });
         host = std::make_unique<tw::sdl::SdlHost>(tw::sdl::HostOptions{w, h, headless, "test"});
@@ -412,6 +421,51 @@ TEST(SdlFrame, FadeDarkensToBlackAtItsMidpoint) {
     EXPECT_TRUE(looksLike(stage.shot().at(270, 480), kWhitePx, 4));
 }
 
+// --- Progress bars and particles ----------------------------------------------------------
+
+TEST(SdlFrame, ProgressBarShowsItsFilledShareOnly) {
+    Stage stage;
+    NEED_SDL(stage);
+    // 400 × 100 units, filling from the left: 30 % covers 184..304 of 184..584.
+    auto* bar = stage.root->addChild(tw::ProgressBar::create("white.png"));
+    bar->setScale(25, 6.25f);
+    bar->setPosition({384, 500});
+    bar->setColor({0, 0, 255});
+    bar->setMidpoint({0, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(30);
+    Pixels img = stage.shot();
+    EXPECT_TRUE(looksLike(stage.at(img, {190, 500}), kBluePx));
+    EXPECT_TRUE(looksLike(stage.at(img, {298, 540}), kBluePx));
+    EXPECT_TRUE(looksLike(stage.at(img, {312, 500}), kBlackPx));
+    EXPECT_TRUE(looksLike(stage.at(img, {560, 500}), kBlackPx));
+    // From the bottom, half full.
+    bar->setMidpoint({0.5f, 0});
+    bar->setBarChangeRate({0, 1});
+    bar->setPercentage(50);
+    img = stage.shot();
+    EXPECT_TRUE(looksLike(stage.at(img, {560, 460}), kBluePx));
+    EXPECT_TRUE(looksLike(stage.at(img, {560, 540}), kBlackPx));
+}
+
+TEST(SdlFrame, ParticlesDrawTintedWhereTheSystemIs) {
+    Stage stage;
+    NEED_SDL(stage);
+    std::ofstream(stage.dir / "burst.plist")
+        << R"({"texture": "white.png", "maxParticles": 20, "duration": 0, "life": 5,
+              "speed": 0, "startSize": 60, "startColor": [1, 0, 0, 1],
+              "endColor": [1, 0, 0, 1], "startSpin": 30, "endSpin": 30})";
+    auto* burst = stage.root->addChild(tw::ParticleSystem::create("burst.plist"));
+    burst->setPosition({200, 700});
+    burst->resetSystem();
+    stage.engine->director().frame(1.0 / 60);
+    ASSERT_GT(burst->particleCount(), 0u);
+    Pixels img = stage.shot();
+    EXPECT_TRUE(looksLike(stage.at(img, {200, 700}), kRedPx, 20));
+    EXPECT_TRUE(looksLike(stage.at(img, {200, 760}), kBlackPx));
+    EXPECT_TRUE(looksLike(stage.at(img, {600, 300}), kBlackPx));
+}
+
 // --- A window (SDL's dummy video driver) --------------------------------------------------
 
 namespace {
@@ -577,4 +631,57 @@ TEST(SdlDevice, OnlyWebAddressesAreOpened) {
     device.vibrate(0.1f);
     EXPECT_NE(std::find(stage.logs.begin(), stage.logs.end(), "open URL https://example.org/app"),
               stage.logs.end());
+}
+
+// --- A real window (needs a display; ctest runs these under xvfb-run when it is installed) ----
+
+namespace {
+// Asked for (the run under xvfb-run sets TINTWELL_DISPLAY_TESTS=1), a missing display fails.
+bool displayTestsWanted() {
+    const char* wanted = std::getenv("TINTWELL_DISPLAY_TESTS");
+    return wanted && std::string(wanted) == "1";
+}
+} // namespace
+
+TEST(SdlDisplay, WindowOpensAnswersAClickAndClosesCleanly) {
+    if (!displayTestsWanted()) GTEST_SKIP() << "needs a display: TINTWELL_DISPLAY_TESTS=1";
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display) << "TINTWELL_DISPLAY_TESTS=1 without a DISPLAY";
+    Stage stage(540, 960, false, "display", true);
+    ASSERT_TRUE(stage.ok()) << "no window on this display";
+    EXPECT_FLOAT_EQ(stage.engine->director().frameSize().width, 540);
+    EXPECT_FLOAT_EQ(stage.engine->director().frameSize().height, 960);
+    RecordingApp app;
+    // A grey square that turns green when tapped.
+    auto* target = stage.sprite("white.png", {384, 512}, {200, 200}, {128, 128, 128});
+    std::vector<tw::Vec2> taps;
+    tw::addTouchListener(
+        target,
+        [&](const tw::Touch& t) { return target->worldBoundingBox().containsPoint(t.location); },
+        nullptr,
+        [&](const tw::Touch& t) {
+            taps.push_back(t.location);
+            target->setColor({0, 255, 0});
+        });
+    int frames = 0;
+    Pixels answered;
+    stage.root->schedule("drive", [&](float) {
+        ++frames;
+        if (frames == 5) { // the window is up and drawing: click its middle
+            tw::sdl::fake::mouseDown(270, 480);
+            tw::sdl::fake::mouseUp(270, 480);
+        } else if (frames == 10) {
+            answered = stage.shot();
+            tw::sdl::fake::window(tw::sdl::fake::Window::Close);
+        }
+    });
+    stage.host->runLoop(*stage.engine, app); // returns when the window closes
+    EXPECT_TRUE(stage.engine->director().hasEnded());
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_NEAR(taps[0].x, 384, 1);
+    EXPECT_NEAR(taps[0].y, 512, 1);
+    ASSERT_EQ(answered.width, 540);
+    ASSERT_EQ(answered.height, 960);
+    EXPECT_TRUE(looksLike(answered.at(270, 480), {0, 255, 0, 255}));
+    EXPECT_TRUE(looksLike(answered.at(20, 20), kBlackPx));
 }
