@@ -155,29 +155,39 @@ void paintStands(Studio& s) {
         s.save(c, "hand_ind.png");
     }
     {
-        // the extra tube promised for the next level, spinning on the level-complete panel
-        Canvas c(150, 150);
+        // the extra tube promised for the next level, spinning on the level-complete panel just
+        // above the pole's bulb: a ring of light with the tube riding on it, so that the turning
+        // prize circles the bulb and its percent label instead of covering them
+        constexpr double kSide = 232, kMid = kSide / 2, kOrbit = 78;
+        Canvas c(static_cast<int>(kSide), static_cast<int>(kSide));
         cairo_t* cr = c.cr();
-        cairo_pattern_t* p = cairo_pattern_create_radial(75, 75, 10, 75, 75, 60);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.6, 0.75);
-        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.95, 0.6, 0);
-        circle(cr, 75, 75, 75);
+        cairo_pattern_t* p = cairo_pattern_create_radial(kMid, kMid, 48, kMid, kMid, 108);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.93, 0.55, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.93, 0.55, 0.7);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.93, 0.55, 0);
+        circle(cr, kMid, kMid, kMid);
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
+        for (int k = 1; k < 6; ++k) {
+            double a = -M_PI / 2 + k * M_PI / 3;
+            circle(cr, kMid + kOrbit * std::cos(a), kMid + kOrbit * std::sin(a), 3.5);
+            setColour(cr, {1, 1, 1, 0.9});
+            cairo_fill(cr);
+        }
         cairo_save(cr);
-        cairo_translate(cr, 75, 75);
-        cairo_scale(cr, 0.62, 0.62);
-        drawStand(cr, 0, 80, 3, s.pal);
+        cairo_translate(cr, kMid, kMid - kOrbit + 10);
+        cairo_scale(cr, 0.45, 0.45);
+        drawStand(cr, 0, 71, 3, s.pal);
         cairo_restore(cr);
-        circle(cr, 112, 40, 22);
+        circle(cr, kMid + 32, kMid - kOrbit - 16, 15);
         setColour(cr, s.pal.green);
         cairo_fill_preserve(cr);
         setColour(cr, {1, 1, 1, 1});
-        cairo_set_line_width(cr, 3);
+        cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        TextStyle t = inkOn(s.pal.green, 26);
-        text(cr, "+1", 112, 40, t);
+        TextStyle t = inkOn(s.pal.green, 18);
+        text(cr, "+1", kMid + 32, kMid - kOrbit - 16, t);
         s.save(c, "lc_tube_fill_animationl_.png");
     }
 }
