@@ -119,6 +119,8 @@ TEST_F(Bridge, SecondNetworkFinishStates) {
         h.frames(1);
         EXPECT_EQ(flgAds, c.flg) << "finish state " << c.state;
         EXPECT_EQ(isVideoRunning, c.earned) << "finish state " << c.state;
+        const Poll expect = c.earned ? Poll::Granted : c.flg == 2 ? Poll::Failed : Poll::Pending;
+        EXPECT_EQ(PlatformBridge::pollReward(), expect) << "finish state " << c.state;
     }
     flgAds = 0;
     fakes.video.fireNow([](VideoListener& l) { l.onError(7, "no fill"); });

@@ -136,6 +136,7 @@ private:
     // Aids.
     void undoPressed();
     void undoStep();
+    void takeBackLastMove();
     void restartPressed();
     void restartStep();
     void resetBoard();

@@ -3,6 +3,7 @@
 #include "puzzle/BallSortMix.h"
 
 #include "app/Globals.h"
+#include "app/Progress.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -84,10 +85,18 @@ void BallSortMix::undoStep() {
         }
         clearHand();
     }
-    // A move finished during the press may have completed a stand and emptied the history.
-    if (history_.empty()) return;
+    // A move finished during the press may have completed a stand and emptied the history; the
+    // undo it paid for is gone then, but the button still has to show what is left.
+    if (!history_.empty()) takeBackLastMove();
 
-    // 2 and 3. The latest move, backwards.
+    // The free undos are used up: the button offers a video now.
+    if (store().getInt(keys::globleUndo) == 0) {
+        undoCount_->setScale(0);
+        undoButton_->setTexture(flgSkin >= 4 ? "b2_undo_video_btn.png" : "undo_video_btn.png");
+    }
+}
+
+void BallSortMix::takeBackLastMove() {
     const UndoEntry e = history_.back();
     history_.pop_back();
     const int n = valUndo();
@@ -96,19 +105,13 @@ void BallSortMix::undoStep() {
     if (!b || dst.empty() || !(dst.back() == e.cell) || !shiftTop(e.dst, e.src)) return;
     busy_ = true;
 
-    // 4 and 5. Back over the stands into its old slot.
+    // Back over the stands into its old slot.
     const int slot = topIndex(e.src);
     b->setLocalZOrder(slot + 1);
     b->runAction(tw::seq(tw::delay(0.15), tw::moveTo(0.05, liftPosition(e.src)),
-                         tw::moveTo(0.05, slotPosition(e.src, slot)), bounce(0.03),
+                         tw::moveTo(0.05, e.pos), bounce(0.03),
                          tw::callFunc([this] { busy_ = false; })));
     tw::log("valUndo=%d", n);
-
-    // 7. The free undos are used up: the button offers a video now.
-    if (store().getInt(keys::globleUndo) == 0) {
-        undoCount_->setScale(0);
-        undoButton_->setTexture(flgSkin >= 4 ? "b2_undo_video_btn.png" : "undo_video_btn.png");
-    }
 }
 
 void BallSortMix::getReward1() {
@@ -275,15 +278,17 @@ void BallSortMix::getRewardSkipLvl() {
         tw::seq(tw::delay(1), tw::callFunc([this] { skipStep(); }), tw::fadeIn(0)));
 }
 
+// A replayed level does not raise the progress; the next one is opened either way.
 void BallSortMix::skipStep() {
-    const std::string key = keys::gTWCrntLvl(whichLevel);
-    const int solved = store().getInt(key);
-    if (whichSubLevel >= solved) {
-        store().setInt(key, solved + 1);
+    // A damaged stored count is read within the pack's range, so it can be neither raised past
+    // the pack nor below zero.
+    const int solved = storedProgress(whichLevel);
+    const int packSize = packLevels(whichLevel);
+    if (whichSubLevel >= solved && solved < packSize) {
+        store().setInt(keys::gTWCrntLvl(whichLevel), solved + 1);
         store().flush();
     }
     ++whichSubLevel;
-    const int packSize = whichLevel >= 0 && whichLevel < 5 ? maxLvlBallSort[whichLevel] : 0;
     tw::Director& director = tw::engine().director();
     if (whichSubLevel < packSize)
         director.replaceSceneWithFade(BallSortMix::scene(), 1);
