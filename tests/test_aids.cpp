@@ -7,6 +7,7 @@
 #include "GameHarness.h"
 #include "engine/Menu.h"
 #include "menus/LMBallSort.h"
+#include "platform/DesktopPlugins.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,20 @@ TEST_F(Aids, UndoWithABallInHandPutsItBackAndTakesBackTheLastMove) {
     EXPECT_EQ(g->valUndo(), 0);
     EXPECT_FALSE(g->isBusy());
     EXPECT_TRUE(h.logged("valUndo=0"));
+}
+
+TEST_F(Aids, UndoWhileHoldingTheBallOfTheLastMoveSendsItHome) {
+    h.move(0, 3);
+    h.tapStand(3); // lifts the ball that just arrived
+    h.advance(0.1);
+    ASSERT_EQ(g->liftedCell(), (Cell{0, 2}));
+    undo();
+    EXPECT_EQ(g->sourceStand(), -1);
+    EXPECT_TRUE(balls(3).empty());
+    EXPECT_EQ(balls(0), (std::vector<Cell>{{0, 0}, {0, 1}, {0, 2}}));
+    EXPECT_EQ(g->ball({0, 2})->position(), g->slotPosition(0, 2));
+    EXPECT_EQ(g->valUndo(), 0);
+    EXPECT_FALSE(g->isBusy());
 }
 
 TEST_F(Aids, MovesBeforeAFinishedStandCannotBeTakenBack) {
@@ -483,5 +498,45 @@ TEST_F(Aids, SkipWithoutARewardChangesNothing) {
         EXPECT_EQ(g->skipButton()->opacity(), 255);
         EXPECT_EQ(g->skipButton()->numberOfRunningActions(), 0) << "usable again";
         EXPECT_EQ(h.fakes.actions(), c.actions);
+    }
+}
+
+// The whole way with the desktop video stand-in: the menu's pack button into level 1, then skip.
+TEST(AidsOnTheDesktop, SkipFromTheFirstLevelWithTheStandInVideo) {
+    struct Case {
+        AdsMode mode;
+        int level, progress;
+    } cases[] = {{AdsMode::Ok, 1, 1}, {AdsMode::None, 0, 0}, {AdsMode::Fail, 0, 0}};
+    for (auto c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        // Outlives the harness, which lets go of the plug-ins when it ends.
+        struct Installed {
+            DesktopPlugins set;
+            ~Installed() { installPlugins({}); }
+        } desktop{DesktopPlugins(c.mode)};
+        AppHarness h;
+        installPlugins(desktop.set.set());
+        h.store->setBool(keys::isBallSortDemo, true);
+        h.startUp();
+        h.advance(6); // the splash, then the menu's entrance
+        auto* menu = h.findType<LMBallSort>();
+        ASSERT_NE(menu, nullptr);
+        h.tap(menu->packButton(0));
+        h.advance(2);
+        auto* g = h.findType<BallSortMix>();
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(whichSubLevel, 0);
+        h.tap(tw::Vec2{384, 990}); // the first tap starts the game
+        h.advance(1);
+        h.tap(g->skipButton());
+        h.advance(0.5);
+        EXPECT_EQ(h.byText("Rewarded video") != nullptr, c.mode != AdsMode::None);
+        h.advance(4);
+        EXPECT_EQ(whichSubLevel, c.level);
+        EXPECT_EQ(h.store->getInt(keys::gTWCrntLvl(0)), c.progress);
+        g = h.findType<BallSortMix>();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->levelLabel()->string(), "LVL " + std::to_string(c.level + 1));
+        EXPECT_EQ(h.byText("Rewarded video"), nullptr);
     }
 }
