@@ -1,0 +1,144 @@
+// Solver: known small positions, replayable answers, shortest lengths and honest give-ups.
+#include <algorithm>
+#include <deque>
+#include <random>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "puzzle/model/Solver.h"
+
+namespace {
+
+// Replays a solution on the board it came from; true when every move is legal and it ends solved.
+bool replaysToSolved(Board board, const std::vector<Move>& moves) {
+    for (const Move m : moves)
+        if (!board.apply(m)) return false;
+    return board.isSolved();
+}
+
+} // namespace
+
+TEST(Solver, AlreadySolvedNeedsNoMoves) {
+    const Board b(3, {{0, 0, 0}, {}, {1, 1, 1}});
+    const Solution s = solve(b);
+    EXPECT_EQ(s.status, SolveStatus::Solved);
+    EXPECT_TRUE(s.moves.empty());
+    EXPECT_TRUE(s.shortest);
+}
+
+TEST(Solver, ShortestSolutionsOfSmallPositions) {
+    struct Case {
+        const char* name;
+        Board board;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"two moves", Board(2, {{0, 1}, {1}, {0}}), 2},
+        {"swap through an empty stand", Board(2, {{0, 1}, {1, 0}, {}}), 3},
+        // Every ball of the top layer must move, and one of the two bottom runs too.
+        {"two layers", Board(3, {{0, 0, 1}, {1, 1, 0}, {}}), 3},
+        {"stand order does not matter", Board(3, {{}, {1, 1, 0}, {0, 0, 1}}), 3},
+    };
+    for (const auto& c : cases) {
+        const Solution s = solve(c.board);
+        ASSERT_EQ(s.status, SolveStatus::Solved) << c.name;
+        EXPECT_TRUE(s.shortest) << c.name;
+        EXPECT_EQ(s.moves.size(), c.length) << c.name;
+        EXPECT_LE(static_cast<std::size_t>(s.lowerBound), s.moves.size()) << c.name;
+        EXPECT_TRUE(replaysToSolved(c.board, s.moves)) << c.name;
+    }
+}
+
+TEST(Solver, ProvesUnsolvablePositions) {
+    // No free space at all, and a locked spare stand that may not be used.
+    EXPECT_EQ(solve(Board(2, {{0, 1}, {1, 0}})).status, SolveStatus::Unsolvable);
+    const Board locked(2, {{0, 1}, {1, 0}, {}}, {false, false, true});
+    EXPECT_EQ(solve(locked).status, SolveStatus::Unsolvable);
+    EXPECT_EQ(solve(locked, {0, 1000}).status, SolveStatus::Unsolvable) << "fallback proves it too";
+}
+
+namespace {
+
+// Plain breadth-first search over boards as they are (no canonical order, no bound), as an
+// independent answer for small positions: the shortest length, or -1 when there is none.
+int plainShortest(const Board& start) {
+    std::set<std::vector<std::vector<int>>> seen{start.stands()};
+    std::deque<std::pair<Board, int>> queue{{start, 0}};
+    while (!queue.empty()) {
+        auto [b, d] = queue.front();
+        queue.pop_front();
+        if (b.isSolved()) return d;
+        for (const Move m : b.legalMoves()) {
+            Board n = b;
+            n.apply(m);
+            if (seen.insert(n.stands()).second) queue.push_back({n, d + 1});
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(Solver, AgreesWithPlainSearchOnRandomSmallPositions) {
+    std::mt19937 rng(7);
+    int solvable = 0, unsolvable = 0;
+    for (int round = 0; round < 60; ++round) {
+        // Three or four colours of capacity 3 over one stand more, so three slots are free,
+        // spread over the stands at random.
+        const int colours = 3 + round % 2;
+        std::vector<int> balls;
+        for (int c = 0; c < colours; ++c) balls.insert(balls.end(), 3, c);
+        std::shuffle(balls.begin(), balls.end(), rng);
+        std::vector<int> sizes(static_cast<std::size_t>(colours + 1), 3);
+        for (int i = 0; i < 3;) {
+            auto& n = sizes[rng() % sizes.size()];
+            if (n > 0) --n, ++i;
+        }
+        std::vector<std::vector<int>> stands(sizes.size());
+        std::size_t next = 0;
+        for (std::size_t s = 0; s < sizes.size(); ++s)
+            for (int j = 0; j < sizes[s]; ++j) stands[s].push_back(balls[next++]);
+        const Board b(3, stands);
+        const int expected = plainShortest(b);
+        for (const SolveLimits limits : {SolveLimits{}, SolveLimits{0, 100000}}) {
+            const Solution s = solve(b, limits);
+            if (expected < 0) {
+                EXPECT_EQ(s.status, SolveStatus::Unsolvable) << round;
+                continue;
+            }
+            ASSERT_EQ(s.status, SolveStatus::Solved) << round;
+            EXPECT_TRUE(replaysToSolved(b, s.moves)) << round;
+            if (s.shortest) {
+                EXPECT_EQ(static_cast<int>(s.moves.size()), expected) << round;
+            }
+            EXPECT_LE(s.lowerBound, expected) << round;
+        }
+        (expected < 0 ? unsolvable : solvable) += 1;
+    }
+    EXPECT_GT(solvable, 5);
+    EXPECT_GT(unsolvable, 5);
+}
+
+TEST(Solver, FallbackFindsAReplayableSolutionWhenTheShortestSearchGivesUp) {
+    const Board b(4, {{0, 1, 2, 0}, {1, 2, 0, 1}, {2, 0, 1, 2}, {}, {}});
+    const Solution s = solve(b, {10, 100000});
+    ASSERT_EQ(s.status, SolveStatus::Solved);
+    EXPECT_FALSE(s.shortest);
+    EXPECT_TRUE(replaysToSolved(b, s.moves));
+    const Solution best = solve(b);
+    ASSERT_TRUE(best.shortest);
+    EXPECT_LE(best.moves.size(), s.moves.size());
+}
+
+TEST(Solver, GivesUpPlainlyWhenTheBudgetRunsOut) {
+    const Board b(4, {{0, 1, 2, 3}, {1, 2, 3, 0}, {2, 3, 0, 1}, {3, 0, 1, 2}, {}, {}});
+    const Solution s = solve(b, {5, 5});
+    EXPECT_EQ(s.status, SolveStatus::GaveUp);
+    EXPECT_TRUE(s.moves.empty());
+    EXPECT_FALSE(s.shortest);
+}
+
+TEST(Solver, BoardsItCannotHoldAreNotSearched) {
+    EXPECT_EQ(solve(Board(3, {{0, 15, 0}, {}})).status, SolveStatus::GaveUp);
+}

@@ -1,0 +1,134 @@
+// tintwell-levels: export, verify, solve, stats and generate the level catalogue.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Generator.h"
+#include "puzzle/model/Catalogue.h"
+#include "puzzle/model/CatalogueCheck.h"
+#include "puzzle/model/LevelDecode.h"
+#include "puzzle/model/Solver.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: tintwell-levels export | verify | solve PACK LEVEL | stats | "
+                 "generate [--out FILE]\n";
+    return 2;
+}
+
+bool parseNumber(const char* text, int lo, int hi, int& out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < lo || v > hi) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+int exportLevels() {
+    for (int p = 0; p < kPackCount; ++p)
+        for (int l = 0; l < kPackSizes[p]; ++l) {
+            const auto& e = levelEntry(p, l);
+            std::cout << p << ' ' << l + 1 << ' ' << e.extraStand;
+            for (const auto& t : e.tubes) std::cout << ' ' << t;
+            std::cout << '\n';
+        }
+    return 0;
+}
+
+int solveLevel(int pack, int level) {
+    const auto& e = levelEntry(pack, level - 1);
+    const Board board = startBoard(decodeLevel(e.tubes, e.extraStand));
+    const Solution s = solve(board);
+    if (s.status != SolveStatus::Solved) {
+        std::cout << (s.status == SolveStatus::Unsolvable ? "unsolvable" : "gave up") << " after "
+                  << s.statesSearched << " states\n";
+        return 1;
+    }
+    for (const Move m : s.moves) std::cout << m.toString() << '\n';
+    std::cout << "length " << s.moves.size()
+              << (s.shortest ? " (shortest)" : " (not proven shortest)") << ", " << s.statesSearched
+              << " states\n";
+    return 0;
+}
+
+int stats() {
+    std::printf("pack levels shortest  length min/avg/max  states avg/max  time\n");
+    for (int p = 0; p < kPackCount; ++p) {
+        int shortest = 0, failed = 0, minLen = 1 << 30, maxLen = 0;
+        double sumLen = 0, sumStates = 0;
+        std::size_t maxStates = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int l = 0; l < kPackSizes[p]; ++l) {
+            const auto& e = levelEntry(p, l);
+            const Solution s = solve(startBoard(decodeLevel(e.tubes, e.extraStand)));
+            if (s.status != SolveStatus::Solved) {
+                ++failed;
+                continue;
+            }
+            const int len = static_cast<int>(s.moves.size());
+            shortest += s.shortest;
+            minLen = std::min(minLen, len);
+            maxLen = std::max(maxLen, len);
+            sumLen += len;
+            sumStates += static_cast<double>(s.statesSearched);
+            maxStates = std::max(maxStates, s.statesSearched);
+        }
+        const double secs =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const int n = kPackSizes[p] - failed;
+        std::printf("%4d %6d %8d  %6d/%.1f/%d  %10.0f/%zu  %.2fs%s\n", p, kPackSizes[p], shortest,
+                    minLen, n ? sumLen / n : 0.0, maxLen, n ? sumStates / n : 0.0, maxStates, secs,
+                    failed ? "  UNSOLVED LEVELS" : "");
+    }
+    return 0;
+}
+
+int verify() {
+    const CheckReport report = checkCatalogue(builtinCatalogue());
+    std::cout << report.shapeTable;
+    for (const auto& f : report.failures) std::cout << "FAIL " << f << '\n';
+    std::cout << (report.failures.empty() ? "catalogue ok" : "catalogue has faults") << '\n';
+    return report.failures.empty() ? 0 : 1;
+}
+
+int generate(const std::string& out) {
+    const Catalogue cat = generateCatalogue(std::cerr);
+    const CheckReport report = checkCatalogue(cat);
+    std::cerr << report.shapeTable;
+    for (const auto& f : report.failures) std::cerr << "FAIL " << f << '\n';
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file << formatCatalogue(cat);
+    if (!file) {
+        std::cerr << "cannot write " << out << '\n';
+        return 1;
+    }
+    std::cerr << "wrote " << out << '\n';
+    return report.failures.empty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    if (command == "export" && argc == 2) return exportLevels();
+    if (command == "verify" && argc == 2) return verify();
+    if (command == "stats" && argc == 2) return stats();
+    if (command == "solve" && argc == 4) {
+        int pack = 0, level = 0;
+        if (!parseNumber(argv[2], 0, kPackCount - 1, pack) ||
+            !parseNumber(argv[3], 1, kPackSizes[pack], level))
+            return usage();
+        return solveLevel(pack, level);
+    }
+    if (command == "generate") {
+        if (argc == 2) return generate(TINTWELL_CATALOGUE_FILE);
+        if (argc == 4 && std::string(argv[2]) == "--out") return generate(argv[3]);
+    }
+    return usage();
+}
