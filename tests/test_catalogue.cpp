@@ -1,7 +1,10 @@
 // Level catalogue: the decode of telling levels, the stand count, and the committed catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "puzzle/model/Catalogue.h"
+#include "puzzle/model/CatalogueCheck.h"
 #include "puzzle/model/LevelDecode.h"
 
 namespace {
@@ -124,4 +127,102 @@ TEST(StartBoard, SpareStandsAndTheirLocks) {
         decodeLevel({"0012", "33412", "55454", "2211", "43303", "21", "40550"}, 0), true);
     EXPECT_FALSE(earned.isLocked(7)) << "capacity 5 opens the second-to-last stand";
     EXPECT_TRUE(earned.isLocked(8));
+}
+
+TEST(LevelDecode, SharedLayoutsGiveIdenticalFields) {
+    const auto a = decoded(0, 6), b = decoded(0, 99);
+    EXPECT_EQ(a.tubes, b.tubes);
+    EXPECT_EQ(a.indexBall, b.indexBall);
+    EXPECT_EQ(a.maxStack, b.maxStack);
+    EXPECT_EQ(a.tubeLength, b.tubeLength);
+    EXPECT_EQ(a.colour, b.colour);
+    EXPECT_EQ(a.colourCount, b.colourCount);
+    EXPECT_EQ(a.complete, b.complete);
+    EXPECT_EQ(a.tagCnt, b.tagCnt);
+    EXPECT_EQ(a.checkLines, b.checkLines);
+    EXPECT_EQ(levelEntry(4, 0).tubes, levelEntry(3, 1).tubes);
+}
+
+TEST(LevelDecode, EveryLevelLogsOneCountLinePerColour) {
+    for (int p = 0; p < kPackCount; ++p)
+        for (int l = 0; l < kPackSizes[p]; ++l) {
+            const auto f = decoded(p, l);
+            ASSERT_EQ(static_cast<int>(f.checkLines.size()), f.colourCount) << p << " " << l;
+            for (int c = 0; c < f.colourCount; ++c)
+                EXPECT_EQ(f.checkLines[c], "tagCnt " + std::to_string(c) + " = " +
+                                               std::to_string(f.maxStack))
+                    << p << " " << l;
+        }
+}
+
+TEST(Catalogue, OutOfRangeLookupsAreClamped) {
+    EXPECT_EQ(&levelEntry(-3, 0), &levelEntry(0, 0));
+    EXPECT_EQ(&levelEntry(9, 9999), &levelEntry(4, 299));
+    EXPECT_EQ(packSize(5), 0);
+}
+
+TEST(Catalogue, TextFormRoundTripsAndRejectsDamage) {
+    const std::string text = formatCatalogue(builtinCatalogue());
+    std::vector<std::string> owned;
+    for (std::size_t i = 0, j; i < text.size(); i = j + 1) {
+        j = text.find('\n', i);
+        owned.push_back(text.substr(i, j - i));
+    }
+    std::vector<std::string_view> lines(owned.begin(), owned.end());
+    const auto again = parseCatalogue(lines);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->layouts, builtinCatalogue().layouts);
+
+    std::string error;
+    auto missing = lines;
+    missing.pop_back(); // the last level of pack 4
+    EXPECT_FALSE(parseCatalogue(missing, &error).has_value());
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    auto dangling = lines;
+    dangling.push_back("level 0 1 999999 0");
+    EXPECT_FALSE(parseCatalogue(dangling, &error).has_value());
+    for (const char* bad : {"level 5 1 0 0", "level 0 0 0 0", "level 0 1 0", "layout x 01",
+                            "layout 0 01", "nonsense"}) {
+        auto broken = lines;
+        broken.push_back(bad);
+        EXPECT_FALSE(parseCatalogue(broken).has_value()) << bad;
+    }
+}
+
+TEST(CatalogueCheck, CommittedCatalogueMeetsEveryRule) {
+    const CheckReport report = checkCatalogue(builtinCatalogue());
+    for (const auto& f : report.failures) ADD_FAILURE() << f;
+    EXPECT_FALSE(report.shapeTable.empty());
+}
+
+TEST(CatalogueCheck, CatchesBrokenCatalogues) {
+    const CheckOptions quick{0, 0};
+    Catalogue cat = builtinCatalogue();
+    cat.packs[0][0].extraStand = 0;                          // a fixed level changed
+    // One ball of colour 0 too many (and one of another colour too few).
+    auto& tubes = cat.packs[2][10].tubes;
+    bool recoloured = false;
+    for (auto& t : tubes)
+        for (char& ch : t)
+            if (!recoloured && ch != tubes[0][0]) ch = tubes[0][0], recoloured = true;
+    cat.packs[3][5] = cat.packs[3][6];                       // one distinct layout fewer
+    const auto failures = checkCatalogue(cat, quick).failures;
+    auto mentions = [&](const std::string& what) {
+        return std::any_of(failures.begin(), failures.end(),
+                           [&](const std::string& f) { return f.find(what) != std::string::npos; });
+    };
+    EXPECT_TRUE(mentions("pack 0 level 1 differs"));
+    EXPECT_TRUE(mentions("pack 0 level 1: extraStand 0"));
+    EXPECT_TRUE(mentions("pack 2 level 11: colour 0 has wrong ball count"));
+    EXPECT_TRUE(mentions("pack 3 distinct layouts"));
+}
+
+TEST(CatalogueCheck, CatchesUnsolvableLevels) {
+    Catalogue cat = builtinCatalogue();
+    // Pack 0 level 1 without its two extra stands has no free slot at all.
+    cat.packs[0][0].extraStand = 0;
+    const auto failures = checkCatalogue(cat, {1, 100000}).failures;
+    EXPECT_TRUE(std::any_of(failures.begin(), failures.end(), [](const std::string& f) {
+        return f == "pack 0 level 1: unsolvable with its free stands";
+    }));
 }

@@ -149,7 +149,7 @@ LevelShape checkLevel(int pack, int level, const LevelEntry& e, const CheckOptio
     const Board board = startBoard(f);
     for (int s = 0; s < board.standCount(); ++s)
         if (board.isFinished(s)) fail("stand " + std::to_string(s) + " is finished at the start");
-    if (options.solve) {
+    if (level <= options.solveLevels) {
         const Solution s = solve(board, {0, options.solveBudget});
         Board replay = board;
         bool ok = s.status == SolveStatus::Solved;

@@ -44,7 +44,7 @@ const std::vector<std::vector<std::array<int, 2>>>& sameLayoutGroups();
 std::array<double, 2> partialTubeRange(int pack);
 
 struct CheckOptions {
-    bool solve = true;                 // prove every level solvable with its free stands
+    int solveLevels = 1 << 30;         // prove the first levels of each pack solvable (all)
     std::size_t solveBudget = 1000000; // states per level for that proof
 };
 
