@@ -35,17 +35,20 @@ void solveAll(benchmark::State& state, SolveLimits limits) {
     const double levels = static_cast<double>(boards.size());
     state.counters["levels_solved"] = solved;
     state.counters["states"] = states;
-    state.counters["states_per_second"] =
-        benchmark::Counter(states * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["states_per_second"] = benchmark::Counter(
+        states * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["shortest_share"] = shortest / levels;
     state.counters["average_moves"] = moves / levels;
 }
 
 // The proof that every level can be solved: best-first search only.
-void BM_ProveAllLevels(benchmark::State& state) { solveAll(state, {0, 1000000}); }
+void BM_ProveAllLevels(benchmark::State& state) {
+    solveAll(state, {0, 1000000});
+}
 // Shortest solutions where A* proves them within its budget, any solution otherwise.
-void BM_ShortestAllLevels(benchmark::State& state) { solveAll(state, {200000, 1000000}); }
+void BM_ShortestAllLevels(benchmark::State& state) {
+    solveAll(state, {200000, 1000000});
+}
 
 } // namespace
 

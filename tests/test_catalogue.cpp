@@ -149,8 +149,8 @@ TEST(LevelDecode, EveryLevelLogsOneCountLinePerColour) {
             const auto f = decoded(p, l);
             ASSERT_EQ(static_cast<int>(f.checkLines.size()), f.colourCount) << p << " " << l;
             for (int c = 0; c < f.colourCount; ++c)
-                EXPECT_EQ(f.checkLines[c], "tagCnt " + std::to_string(c) + " = " +
-                                               std::to_string(f.maxStack))
+                EXPECT_EQ(f.checkLines[c],
+                          "tagCnt " + std::to_string(c) + " = " + std::to_string(f.maxStack))
                     << p << " " << l;
         }
 }
@@ -198,14 +198,14 @@ TEST(CatalogueCheck, CommittedCatalogueMeetsEveryRule) {
 TEST(CatalogueCheck, CatchesBrokenCatalogues) {
     const CheckOptions quick{0, 0};
     Catalogue cat = builtinCatalogue();
-    cat.packs[0][0].extraStand = 0;                          // a fixed level changed
+    cat.packs[0][0].extraStand = 0; // a fixed level changed
     // One ball of colour 0 too many (and one of another colour too few).
     auto& tubes = cat.packs[2][10].tubes;
     bool recoloured = false;
     for (auto& t : tubes)
         for (char& ch : t)
             if (!recoloured && ch != tubes[0][0]) ch = tubes[0][0], recoloured = true;
-    cat.packs[3][5] = cat.packs[3][6];                       // one distinct layout fewer
+    cat.packs[3][5] = cat.packs[3][6]; // one distinct layout fewer
     const auto failures = checkCatalogue(cat, quick).failures;
     auto mentions = [&](const std::string& what) {
         return std::any_of(failures.begin(), failures.end(),

@@ -11,13 +11,13 @@
 #include "Generator.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
-#include <thread>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "puzzle/model/CatalogueCheck.h"
 #include "puzzle/model/LevelDecode.h"
@@ -40,7 +40,9 @@ public:
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
     }
-    int below(int n) { return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    int below(int n) {
+        return n <= 1 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n));
+    }
     double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
     template <typename T> void shuffle(std::vector<T>& v) {
         for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[i], v[below(i + 1)]);
@@ -160,8 +162,10 @@ void assignCapacities(Plan& plan, Random& rng) {
         std::vector<int> open;
         for (int l = table[b].first; l <= table[b].last; ++l) {
             const int s = plan.slotOf(table[b].pack, l);
-            if (plan.free(s)) open.push_back(s);
-            else --left[plan.slots[s].capacity - 3];
+            if (plan.free(s))
+                open.push_back(s);
+            else
+                --left[plan.slots[s].capacity - 3];
         }
         rng.shuffle(open);
         std::size_t next = 0;
@@ -217,22 +221,24 @@ void groupLayouts(Plan& plan, Random& rng, std::ostream& log) {
             const int copy = pickSlot(plan, rng, p, 1, kPackSizes[p], 0, -1);
             if (copy < 0) continue;
             const int source = plan.slotOf(p, 1 + rng.below(kPackSizes[p]));
-            if (source == copy || plan.slots[source].capacity != plan.slots[copy].capacity) continue;
+            if (source == copy || plan.slots[source].capacity != plan.slots[copy].capacity)
+                continue;
             const int g = plan.slots[source].group;
             if (g >= 0 && plan.groups[g].pinned) continue;
             std::vector<int> members = g >= 0 ? plan.groups[g].slots : std::vector<int>{source};
             members.push_back(copy);
             if (shapeOptions(plan.slots[copy].capacity, bandsOf(plan, members)).empty()) continue;
-            if (g >= 0) plan.join(g, copy);
-            else plan.newGroup({source, copy}, plan.slots[copy].capacity);
+            if (g >= 0)
+                plan.join(g, copy);
+            else
+                plan.newGroup({source, copy}, plan.slots[copy].capacity);
             --repeats;
         }
     }
     for (std::size_t s = 0; s < plan.slots.size(); ++s)
         if (plan.free(static_cast<int>(s)))
             plan.newGroup({static_cast<int>(s)}, plan.slots[s].capacity);
-    log << "planned " << plan.groups.size() << " layouts, " << shared
-        << " of them in two packs\n";
+    log << "planned " << plan.groups.size() << " layouts, " << shared << " of them in two packs\n";
 }
 
 // --- step 4: tube and colour counts per group ------------------------------------------------
@@ -253,7 +259,8 @@ int histogramPenalty(const std::array<int, 16>& h, int lo, int hi, const std::ve
         top = std::min(h[mode[0]], h[mode[1]]);
     }
     for (int v = 0; v < 16; ++v)
-        if (std::find(mode.begin(), mode.end(), v) == mode.end()) pen += std::max(0, h[v] - top + 1);
+        if (std::find(mode.begin(), mode.end(), v) == mode.end())
+            pen += std::max(0, h[v] - top + 1);
     return pen;
 }
 
@@ -271,7 +278,8 @@ double spread(const Group& g, const Plan& plan) {
     double d = tight ? 4.0 * static_cast<double>(g.slots.size()) : 0.0;
     for (int s : g.slots) {
         const auto& b = shapeTable()[plan.slots[s].band];
-        d += std::abs(g.shape.tubes - b.tubesMode[0]) + std::abs(g.shape.colours - b.coloursMode[0]);
+        d +=
+            std::abs(g.shape.tubes - b.tubesMode[0]) + std::abs(g.shape.colours - b.coloursMode[0]);
     }
     return d;
 }
@@ -330,9 +338,9 @@ void chooseShapes(Plan& plan, Random& rng, std::ostream& log) {
         count(g, +1);
         const int after = penaltyOf(g);
         const double spreadAfter = spread(g, plan);
-        const bool keep = after < before ||
-                          (after == before && (spreadAfter <= spreadBefore ||
-                                               (total > 0 && rng.unit() < 0.05)));
+        const bool keep =
+            after < before ||
+            (after == before && (spreadAfter <= spreadBefore || (total > 0 && rng.unit() < 0.05)));
         if (keep) {
             total += after - before;
         } else {
@@ -431,7 +439,9 @@ std::vector<std::string> drawPosition(int capacity, Shape shape, int partial, Ra
 // Well mixed: no finished stand, few balls resting on their own colour, and a good way to go.
 // Tight levels may keep more neighbours of one colour (up to a third of the balls), as
 // hand-made tight levels do: they need some to get started at all.
-bool isTight(int capacity, Shape s) { return capacity >= 5 && s.tubes - s.colours == 1; }
+bool isTight(int capacity, Shape s) {
+    return capacity >= 5 && s.tubes - s.colours == 1;
+}
 
 bool interesting(const std::vector<std::string>& tubes, int capacity, int colours, bool tight) {
     int pairs = 0;
@@ -592,7 +602,8 @@ Catalogue generateCatalogue(std::ostream& log) {
     Plan plan;
     for (int p = 0, n = 0; p < kPackCount; ++p) {
         plan.offset[p] = n;
-        for (int l = 1; l <= kPackSizes[p]; ++l, ++n) plan.slots.push_back({p, l, bandOf(p, l), 0, -1});
+        for (int l = 1; l <= kPackSizes[p]; ++l, ++n)
+            plan.slots.push_back({p, l, bandOf(p, l), 0, -1});
     }
     pinFixedLevels(plan);
     assignCapacities(plan, rng);
