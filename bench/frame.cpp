@@ -1,12 +1,24 @@
-// Frame cost of the busiest board drawn off screen: a full-screen background, 16 stands of
-// capacity 4 holding 13 colours × 4 balls with their ring backs above everything, labels with
-// outlines, and four star bursts in flight. One iteration = one frame (update and draw).
+// Frame cost drawn off screen, one iteration = one frame (update and draw):
+// - BM_Frame: a made-up board busier than any level: a full-screen background, 16 stands of
+//   capacity 4 holding 13 colours × 4 balls with their ring backs above everything, labels with
+//   outlines, and four star bursts in flight;
+// - BM_GameScene: the real game scene at the catalogue's level with the most stands and balls,
+//   after the real start-up, with every stand's burst going.
+#include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Particles.h"
+#include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "engine/sdl/SdlHost.h"
+#include "platform/DesktopPlugins.h"
+#include "platform/Plugins.h"
+#include "puzzle/BallSortMix.h"
+#include "puzzle/model/Catalogue.h"
+#include "puzzle/model/LevelDecode.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,7 +114,89 @@ void BM_Frame(benchmark::State& state) {
     state.SetLabel(size);
 }
 
+// The level with the most stands, then the most balls.
+std::pair<int, int> busiestLevel() {
+    std::pair<int, int> best{0, 0};
+    int bestStands = -1, bestBalls = -1;
+    for (int p = 0; p < kPackCount; ++p)
+        for (int l = 0; l < packSize(p); ++l) {
+            const LevelEntry& e = levelEntry(p, l);
+            LevelFields f = decodeLevel(e.tubes, e.extraStand);
+            int stands = standCount(f.indexBall, f.extraStand, f.maxStack), balls = 0;
+            for (int n : f.tubeLength) balls += n;
+            if (stands > bestStands || (stands == bestStands && balls > bestBalls))
+                best = {p, l}, bestStands = stands, bestBalls = balls;
+        }
+    return best;
+}
+
+void collect(tw::Node* node, std::vector<tw::ParticleSystem*>& out) {
+    if (auto* ps = dynamic_cast<tw::ParticleSystem*>(node)) out.push_back(ps);
+    for (tw::Node* child : node->children()) collect(child, out);
+}
+
+void BM_GameScene(benchmark::State& state) {
+    std::filesystem::path assets = TINTWELL_DEFAULT_ASSET_DIR;
+    if (!std::filesystem::exists(assets / "stand_4_new.png")) {
+        state.SkipWithError("assets not built");
+        return;
+    }
+    int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    tw::sdl::SdlHost host({w, h, true, "bench"});
+    if (!host.ok()) {
+        state.SkipWithError("SDL cannot start");
+        return;
+    }
+    tw::Engine::Services services;
+    services.settings = std::make_unique<tw::MemorySettings>();
+    services.resources = host.makeResources(assets);
+    tw::Engine engine(std::move(services));
+    engine.director().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
+    host.attach(engine);
+    DesktopPlugins desktop(AdsMode::None);
+    installPlugins(desktop.set());
+    resetGlobals(); // each size starts up afresh
+    {
+        AppDelegate app;
+        app.applicationDidFinishLaunching();
+        auto [pack, level] = busiestLevel();
+        whichLevel = pack;
+        whichSubLevel = level;
+        engine.director().replaceScene(BallSortMix::scene());
+        for (int i = 0; i < 90; ++i) engine.director().frame(1.0 / 60); // entrance done
+        std::vector<tw::ParticleSystem*> bursts;
+        collect(engine.director().runningScene(), bursts);
+        for (auto* b : bursts) b->resetSystem();
+        for (int i = 0; i < 12; ++i) {
+            engine.director().frame(1.0 / 60);
+            host.render(engine);
+        }
+        long frame = 0;
+        for (auto _ : state) {
+            if (++frame % 40 == 0)
+                for (auto* b : bursts) b->resetSystem();
+            engine.director().frame(1.0 / 60);
+            host.render(engine);
+        }
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        if (const char* shot = std::getenv("FRAME_SHOT"))
+            host.saveScreenshot(engine, shot + std::string("game_") + size + ".png");
+        state.counters["bursts"] = static_cast<double>(bursts.size());
+        state.SetLabel(size + " pack " + std::to_string(pack) + " level " +
+                       std::to_string(level + 1));
+    }
+    installPlugins({});
+    resetGlobals();
+}
+
 } // namespace
+
+BENCHMARK(BM_GameScene)
+    ->Args({540, 960})
+    ->Args({1080, 2340})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_Frame)
     ->Args({540, 960})
