@@ -363,6 +363,21 @@ TEST(SdlFrame, LabelOutlineSurroundsTheFill) {
     EXPECT_GT(inkOf(stage, img, label, kRedPx, 60).count, 200);
 }
 
+TEST(SdlFrame, BoldLabelIsHeavierAndWider) {
+    Stage stage;
+    NEED_SDL(stage);
+    auto* plain = stage.root->addChild(tw::Label::create("NEXT LEVEL", "calibrib.ttf", 50));
+    plain->setPosition({384, 700});
+    auto* bold = stage.root->addChild(tw::Label::create("NEXT LEVEL", "calibrib.ttf", 50));
+    bold->setPosition({384, 300});
+    bold->enableBold();
+    EXPECT_GT(bold->contentSize().width, plain->contentSize().width);
+    Pixels img = stage.shot();
+    int plainInk = inkOf(stage, img, plain, kWhitePx, 30).count;
+    EXPECT_GT(plainInk, 100);
+    EXPECT_GT(inkOf(stage, img, bold, kWhitePx, 30).count, plainInk * 11 / 10);
+}
+
 TEST(SdlFrame, LabelAlignsWithinItsBox) {
     Stage stage;
     NEED_SDL(stage);

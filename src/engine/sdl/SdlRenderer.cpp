@@ -307,43 +307,54 @@ void SdlRenderer::drawText(const tw::TextDraw& t, const tw::Affine& world) {
     float kx = std::hypot(p.a, p.b), ky = std::hypot(p.c, p.d);
     float k = std::clamp(std::max(kx, ky), 0.05f, 8.0f);
     int px = fontPixels(t.style.size, k);
-    int opx = outlinePixels(t.style.outline, k);
     TTF_Font* fill = fonts_->get(*resources_, t.style.font, px, t.style.bold, 0);
-    TTF_Font* edge =
-        opx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, opx) : nullptr;
     if (!fill) return;
+    // Around the glyphs, from the inside out: the bold stroke in the fill colour, then the
+    // outline in its own colour.
+    int bpx = emboldenPixels(fill, t.style.bold, t.style.size, k);
+    int opx = outlinePixels(t.style.outline, k);
+    TTF_Font* thick =
+        bpx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, bpx) : nullptr;
+    TTF_Font* edge =
+        opx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, opx + bpx) : nullptr;
     // Line breaks are decided by the design-size font, exactly as the metrics did.
     TTF_Font* metric =
         fonts_->get(*resources_, t.style.font, fontPixels(t.style.size, 1), t.style.bold, 0);
-    float metricOutline = t.style.outline > 0 ? float(outlinePixels(t.style.outline, 1)) : 0;
-    float wrap = t.style.box.width > 0 ? t.style.box.width - 2 * metricOutline : 0;
+    float metricMargin = t.style.outline > 0 ? float(outlinePixels(t.style.outline, 1)) : 0;
+    metricMargin += float(emboldenPixels(metric, t.style.bold, t.style.size, 1));
+    float wrap = t.style.box.width > 0 ? t.style.box.width - 2 * metricMargin : 0;
     auto lines = layoutLines(metric ? metric : fill, t.text, wrap);
 
     float scale = static_cast<float>(px) / std::max(t.style.size, 0.01f); // pixels per unit
-    float o = static_cast<float>(opx) / scale;
+    float b = static_cast<float>(bpx) / scale, o = static_cast<float>(opx) / scale;
+    float m = o + b; // margin around the plain glyphs
     float lineHeight = TTF_FontHeight(fill) / scale, skip = TTF_FontLineSkip(fill) / scale;
-    float blockH = lineHeight + (lines.size() - 1) * skip + 2 * o;
+    float blockH = lineHeight + (lines.size() - 1) * skip + 2 * m;
     float W = t.size.width, H = t.size.height;
     float top = t.valign == tw::TextVAlign::Top      ? H
                 : t.valign == tw::TextVAlign::Bottom ? blockH
                                                      : (H + blockH) / 2;
+    auto place = [&](Texture& tex, float x, float y, tw::Color4B colour) {
+        quad(tex, world, x, y, x + tex.width / scale, y + tex.height / scale, 0, 0, 1, 1, colour);
+    };
     for (size_t i = 0; i < lines.size(); ++i, top -= skip) {
         if (lines[i].empty()) continue;
         Texture* body = text(fill, lines[i], t.style.font, px, t.style.bold, 0);
         if (!body) continue;
-        float lw = body->width / scale + 2 * o;
+        float lw = body->width / scale + 2 * m;
         float x = t.align == tw::TextAlign::Left    ? 0
                   : t.align == tw::TextAlign::Right ? W - lw
                                                     : (W - lw) / 2;
-        float y = top - lineHeight - 2 * o; // bottom of this line's box
-        if (edge && t.outlineColor.a > 0) {
-            if (Texture* rim = text(edge, lines[i], t.style.font, px, t.style.bold, opx))
-                quad(*rim, world, x, y, x + rim->width / scale, y + rim->height / scale, 0, 0, 1, 1,
-                     t.outlineColor);
+        float y = top - lineHeight - 2 * m; // bottom of this line's box
+        if (edge && t.outlineColor.a > 0)
+            if (Texture* rim = text(edge, lines[i], t.style.font, px, t.style.bold, opx + bpx))
+                place(*rim, x, y, t.outlineColor);
+        if (t.color.a > 0) {
+            if (thick)
+                if (Texture* heavy = text(thick, lines[i], t.style.font, px, t.style.bold, bpx))
+                    place(*heavy, x + o, y + o, t.color);
+            place(*body, x + m, y + m, t.color);
         }
-        if (t.color.a > 0)
-            quad(*body, world, x + o, y + o, x + o + body->width / scale,
-                 y + o + body->height / scale, 0, 0, 1, 1, t.color);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tw::sdl {
 
@@ -30,6 +31,15 @@ int outlinePixels(float designOutline, float scale) {
     float px = designOutline * scale;
     if (!std::isfinite(px)) px = 1;
     return std::clamp(static_cast<int>(std::lround(px)), 1, 64);
+}
+
+int emboldenPixels(TTF_Font* font, bool bold, float designSize, float scale) {
+    if (!bold || !font) return 0;
+    const char* face = TTF_FontFaceStyleName(font);
+    if (!face || !std::strstr(face, "Bold")) return 0; // SDL_ttf emboldens other faces itself
+    float px = designSize * scale / 24;
+    if (!std::isfinite(px)) px = 1;
+    return std::clamp(static_cast<int>(std::lround(px)), 1, 16);
 }
 
 TTF_Font* FontCache::get(const tw::Resources& res, const std::string& name, int pixels, bool bold,
@@ -116,6 +126,7 @@ tw::Size SdlResources::textSize(const std::string& text, const tw::TextStyle& st
     TTF_Font* font = fonts_ ? fonts_->get(*this, style.font, px, style.bold, 0) : nullptr;
     if (!font) return Resources::textSize(text, style);
     float outline = style.outline > 0 ? static_cast<float>(outlinePixels(style.outline, 1)) : 0;
+    outline += static_cast<float>(emboldenPixels(font, style.bold, style.size, 1));
     float wrap = style.box.width > 0 ? style.box.width - 2 * outline : 0;
     auto lines = layoutLines(font, text, wrap);
     int widest = 0;

@@ -58,5 +58,9 @@ private:
 // Pixel size a style's font is opened at for `scale` pixels per design unit.
 int fontPixels(float designSize, float scale);
 int outlinePixels(float designOutline, float scale);
+// Bold asked of a face that is bold already (SDL_ttf then ignores the style, and the game's font
+// is a bold face): the glyphs are thickened by a stroke of this many pixels in their own colour.
+// 0 when no thickening is due.
+int emboldenPixels(TTF_Font* font, bool bold, float designSize, float scale);
 
 } // namespace tw::sdl
