@@ -420,3 +420,30 @@ TEST(GiftPanel, NextDuringAPendingVideoGoesOnOnceAndALatePayoutPaysNothing) {
     EXPECT_TRUE(h.showing<BallSortMix>());
     EXPECT_EQ(whichSubLevel, 16) << "one level on, not two";
 }
+
+// --- From the game scene ----------------------------------------------------------------------
+
+TEST(PanelsFromTheGame, SolvingTheFirstLevelOpensThePanelWhoseNextButtonOpensLevelTwo) {
+    PanelHarness h;
+    h.open(0, 0);
+    h.start();
+    // Pack 0, level 1: stands 0 to 2 hold {0,0,1}, {2,1,0}, {2,1,2}; 3 and 4 are empty.
+    for (auto [from, to] : {std::pair{0, 3}, {1, 0}, {1, 3}, {2, 1}, {2, 3}, {2, 1}})
+        h.move(from, to);
+    ASSERT_EQ(h.game()->complete(), 0);
+    EXPECT_EQ(h.findType<LCBallSort>(), nullptr);
+    h.advance(1);
+    auto* p = h.findType<LCBallSort>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->parent(), h.game());
+    EXPECT_EQ(p->localZOrder(), 1000);
+    EXPECT_EQ(h.solved(0), 1);
+
+    h.advance(kLock + 0.1);
+    h.tap(p->nextButton());
+    h.advance(3);
+    ASSERT_TRUE(h.showing<BallSortMix>());
+    EXPECT_EQ(whichSubLevel, 1);
+    EXPECT_EQ(h.findType<LCBallSort>(), nullptr);
+    EXPECT_EQ(h.game()->levelLabel()->string(), "LVL 2");
+}
