@@ -6,6 +6,7 @@
 #include "engine/ProgressBar.h"
 #include "menus/LBallSort.h"
 #include "menus/LMBallSort.h"
+#include "puzzle/model/Solver.h"
 #include "rewards/LCBallSort.h"
 #include "rewards/LCBallSortGift.h"
 
@@ -427,9 +428,9 @@ TEST(PanelsFromTheGame, SolvingTheFirstLevelOpensThePanelWhoseNextButtonOpensLev
     PanelHarness h;
     h.open(0, 0);
     h.start();
-    // Pack 0, level 1: stands 0 to 2 hold {0,0,1}, {2,1,0}, {2,1,2}; 3 and 4 are empty.
-    for (auto [from, to] : {std::pair{0, 3}, {1, 0}, {1, 3}, {2, 1}, {2, 3}, {2, 1}})
-        h.move(from, to);
+    const Solution answer = solve(h.game()->board());
+    ASSERT_EQ(answer.status, SolveStatus::Solved);
+    for (const Move& m : answer.moves) h.move(m.from, m.to);
     ASSERT_EQ(h.game()->complete(), 0);
     EXPECT_EQ(h.findType<LCBallSort>(), nullptr);
     h.advance(1);
