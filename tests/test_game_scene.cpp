@@ -255,8 +255,8 @@ TEST(GameScreen, ThemeButtonOpensTheShopBeforeTheFirstTapAndReskinsOnClose) {
     flgBall = 4;
     flgSkin = 5;
     h.advance(1);
-    h.tap(Vec2{384, 512});
-    h.frames(2);
+    h.tap(shop->closeButton());
+    h.advance(0.7);
     EXPECT_FALSE(isTheme);
     EXPECT_EQ(h.findType<Theme>(), nullptr);
     EXPECT_TRUE(h.logged("hi"));
@@ -284,7 +284,7 @@ TEST(GameScreen, SettingsButtonOpensThePopupAndTheStartDoesNotComeBack) {
     // Under the popup the board ignores taps.
     h.advance(1);
     h.back();
-    h.frames(2);
+    h.advance(0.4);
     EXPECT_FALSE(isPushScene);
     EXPECT_EQ(h.findType<Setting>(), nullptr);
     EXPECT_EQ(g->background()->opacity(), 255);

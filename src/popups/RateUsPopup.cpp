@@ -1,5 +1,147 @@
+// The rate-us popup: build, the stars, the rate and later buttons and the Back key.
 #include "popups/RateUsPopup.h"
 
+#include "app/Config.h"
+#include "app/Globals.h"
+#include "app/StoredKeys.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Sprite.h"
+#include "platform/PlatformBridge.h"
+
+namespace {
+
+namespace layout {
+constexpr tw::Vec2 kCentre{384, 512};
+constexpr tw::Vec2 kBoardAt{384, 562};
+constexpr float kFirstStarX = 160, kStarStep = 110, kStarY = 520;
+constexpr tw::Vec2 kRateAt{244, 375}, kLaterAt{524, 375};
+} // namespace layout
+
+constexpr float kGlobalZ = 3;
+
+// Scale to `from` at once, then to 1 in 0.1 s.
+tw::ActionPtr popIn(float from) {
+    return tw::seq(tw::scaleTo(0, from), tw::scaleTo(0.1, 1));
+}
+
+bool isFree(const tw::Node* n) {
+    return n->numberOfRunningActions() == 0;
+}
+
+} // namespace
+
+RateUsPopup::RateUsPopup() = default;
+
 std::unique_ptr<RateUsPopup> RateUsPopup::create() {
-    return std::make_unique<RateUsPopup>();
+    auto layer = std::make_unique<RateUsPopup>();
+    layer->build();
+    return layer;
+}
+
+void RateUsPopup::build() {
+    RateUsPopup* self = this;
+    // 1. Open.
+    isRateUsPopup = true;
+    backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
+    backKey_->enabled = true;
+
+    auto add = [this](tw::Node* parent, const char* image, tw::Vec2 at, int z = 0) {
+        tw::Sprite* s = parent->addChild(tw::Sprite::create(image), z);
+        s->setGlobalZOrder(kGlobalZ);
+        s->setPosition(at);
+        return s;
+    };
+    // 2 to 4. Dimmer, board and the five stars, each filled star hidden over its outline.
+    dimmer_ = add(this, "bg_blank.png", layout::kCentre);
+    dimmer_->setScale(2, 2);
+    board_ = add(this, "rateus_pop.png", layout::kBoardAt);
+    board_->setScale(0);
+    board_->runAction(popIn(3));
+    for (int i = 0; i < kStars; ++i) {
+        const tw::Vec2 at{layout::kFirstStarX + layout::kStarStep * static_cast<float>(i),
+                          layout::kStarY};
+        tw::Sprite* outline = add(this, "star_shadow.png", at);
+        outline->setScale(0);
+        outline->runAction(popIn(3));
+        tw::Sprite* fill = add(this, "star_fill.png", at, 1);
+        fill->setScale(0);
+        stars_[static_cast<size_t>(i)] = outline;
+        filled_[static_cast<size_t>(i)] = fill;
+    }
+
+    // 5 to 7. The two buttons pop in after 0.7 s.
+    rate_ = add(this, "rate_us_btn.png", layout::kRateAt);
+    rate_->setScale(0);
+    rate_->runAction(tw::seq(tw::delay(0.7), popIn(3)));
+    later_ = add(this, "later_button.png", layout::kLaterAt);
+    later_->setScale(0);
+    later_->runAction(tw::seq(tw::delay(0.7), popIn(2)));
+
+    // 8. Input.
+    tw::addTouchListener(
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
+    tw::engine().events().setEnabled(true);
+}
+
+bool RateUsPopup::onTouchBegan(const tw::Touch& touch) {
+    location = convertToNodeSpace(touch.location);
+    if (answered_) return true;
+    auto hit = [](const tw::Node* n) { return n->boundingBox().containsPoint(location); };
+    const bool buttonsFree = isFree(rate_) && isFree(later_);
+    auto press = [](tw::Sprite* b) {
+        b->runAction(tw::seq(tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.1, 1), tw::delay(0.5)));
+    };
+
+    if (hit(later_) && buttonsFree) {
+        tw::engine().audio().playEffect("tap wood level.mp3", false, 1, 0, 1);
+        press(later_);
+        answer(0.8, false);
+        return true;
+    }
+    if (hit(rate_) && buttonsFree) {
+        tw::engine().audio().playEffect("tap wood level.mp3", false, 1, 0, 1);
+        press(rate_);
+        answer(0.8, true);
+        return true;
+    }
+    for (starIndex_ = 0; starIndex_ < kStars; ++starIndex_) {
+        tw::Sprite* outline = stars_[static_cast<size_t>(starIndex_)];
+        if (!hit(outline) || !isFree(outline) || !buttonsFree) continue;
+        tw::engine().audio().playEffect("tap wood level.mp3", false, 1, 0, 1);
+        answer(1, true);
+        for (fillIndex_ = 0; fillIndex_ <= starIndex_; ++fillIndex_)
+            filled_[static_cast<size_t>(fillIndex_)]->runAction(
+                tw::seq(tw::delay(0.1 * fillIndex_), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.1, 1),
+                        tw::delay(0.5)));
+        break;
+    }
+    return true;
+}
+
+void RateUsPopup::answer(double after, bool rated) {
+    answered_ = true;
+    if (rated) {
+        tw::SettingsStore& store = tw::engine().settings();
+        store.setBool(keys::FirstTimeRateUs, true);
+        store.flush();
+    }
+    runAction(tw::seq(tw::delay(after), tw::callFunc([this, rated] {
+                          isRateUsPopup = false;
+                          if (rated) PlatformBridge::MoreGameLink(kRateUsUrl);
+                          closeFun();
+                      })));
+}
+
+void RateUsPopup::closeFun() {
+    runAction(tw::seq(tw::delay(0.46), tw::removeSelf()));
+}
+
+void RateUsPopup::onBackKey(tw::KeyCode key) {
+    // Once answered, the answer's own close is on its way (and may still open the store page).
+    if (key != tw::KeyCode::Back || answered_) return;
+    runAction(tw::seq(tw::delay(0.5), tw::callFunc([this] {
+                          isRateUsPopup = false;
+                          closeFun();
+                      })));
 }

@@ -1,30 +1,256 @@
+// The settings popup: build, the three switches, the theme shop on top, leaving for the level
+// select or the menu, closing and the Back key.
 #include "popups/Setting.h"
 
 #include "app/Globals.h"
-#include "engine/Input.h"
+#include "app/StoredKeys.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Sprite.h"
+#include "menus/LBallSort.h"
+#include "menus/LMBallSort.h"
+#include "rewards/Theme.h"
 
-Setting::Setting() {
-    tw::addTouchListener(
-        this, [this](const tw::Touch&) { return close(), true; }, {}, {}, true);
-    tw::addBackKeyListener(this, [this](tw::KeyCode key) {
-        if (key == tw::KeyCode::Back) close();
-    });
+namespace {
+
+namespace layout {
+constexpr tw::Vec2 kCentre{384, 512};
+constexpr tw::Vec2 kPanelAt{384, 600};
+constexpr tw::Vec2 kLevelsAt{384, 400};
+constexpr tw::Vec2 kCloseAt{650, 980};
+constexpr tw::Vec2 kSoundAt{512, 830};
+constexpr float kMusicY = 745; // x from the sound switch
+constexpr tw::Vec2 kHomeAt{384, 290};
+constexpr tw::Vec2 kThemeAt{384, 510};
+constexpr tw::Vec2 kVibrateAt{384, 620};
+constexpr float kAlertInset = 10; // from the theme button's top right corner
+} // namespace layout
+
+constexpr float kGlobalZ = 2;
+constexpr int kThemeZ = 100;
+constexpr float kEffectsMuted = 0.01f, kEffectsOn = 1.0f, kMusicOn = 0.2f, kMusicOff = 0;
+constexpr uint8_t kPressed = 254, kReady = 255;
+
+const char* soundImage(bool on) {
+    return on ? "bs_sound_on_btn.png" : "bs_sound_off_btn.png";
 }
+const char* vibrateImage(bool on) {
+    return on ? "bs_vibrate_on_btn.png" : "bs_vibrate_off_btn.png";
+}
+
+void playEffect(const char* file) {
+    tw::engine().audio().playEffect(file, false, 1, 0, 1);
+}
+
+tw::ActionPtr popIn(double wait) {
+    return tw::seq(tw::delay(wait), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.2, 1));
+}
+
+// A switch is pressed while its opacity is 254, for 1.4 s.
+void switchFeedback(tw::Sprite* s) {
+    s->setOpacity(kPressed);
+    s->runAction(tw::seq(tw::scaleTo(0.2, 0.98f), tw::scaleTo(0.2, 1), tw::delay(1),
+                         tw::callFunc([s] { s->setOpacity(kReady); })));
+}
+
+void storeSwitch(const char* key, bool on) {
+    tw::SettingsStore& store = tw::engine().settings();
+    store.setBool(key, on);
+    store.flush();
+}
+
+} // namespace
+
+Setting::Setting() = default;
 
 std::unique_ptr<Setting> Setting::create() {
-    return std::make_unique<Setting>();
+    auto layer = std::make_unique<Setting>();
+    layer->build();
+    return layer;
 }
 
-// Closed on the next frame, so the Back key that closes it does not reach the screen beneath
-// while it still counts as open.
-void Setting::close() {
-    if (closing_) return;
-    closing_ = true;
+void Setting::build() {
+    // 1. The level beneath ignores its own input from now on.
+    isPushScene = true;
+    playEffect("pop open 2.mp3");
+
+    // 2 and 3. The members, all but the dimmer and the alert icon growing in from nothing.
+    auto add = [this](const char* image, tw::Vec2 at) {
+        tw::Sprite* s = addChild(tw::Sprite::create(image));
+        s->setGlobalZOrder(kGlobalZ);
+        s->setPosition(at);
+        s->setScale(0);
+        return s;
+    };
+    dimmer_ = add("bg_blank.png", layout::kCentre);
+    dimmer_->setScale(2);
+    panel_ = add("bs_setting_pop.png", layout::kPanelAt);
+    close_ = add("close_button.png", layout::kCloseAt);
+    sound_ = add(soundImage(SFX), layout::kSoundAt);
+    music_ = add(soundImage(MUSIC), {layout::kSoundAt.x, layout::kMusicY});
+    vibrate_ = add(vibrateImage(VIBRATE), layout::kVibrateAt);
+    levels_ = add("bs_levels_btn.png", layout::kLevelsAt);
+    theme_ = add("bs_theme_btn.png", layout::kThemeAt);
+    const tw::Size ts = theme_->contentSize();
+    alert_ = theme_->addChild(tw::Sprite::create("alert_icon.png"));
+    alert_->setGlobalZOrder(kGlobalZ);
+    alert_->setPosition(ts.width - layout::kAlertInset, ts.height - layout::kAlertInset);
+    home_ = add("bs_home_btn.png", layout::kHomeAt);
+
+    // 4 to 6. The alert icon hops for as long as it lives; the board and the buttons grow in.
+    alert_->runAction(tw::repeatForever(tw::seq(tw::delay(1), tw::jumpBy(1.5, {0, 0}, 5, 3))));
+    panel_->runAction(popIn(0.1));
+    for (tw::Sprite* s : {close_, sound_, music_, vibrate_, theme_, levels_, home_})
+        s->runAction(popIn(0.3));
+
+    // 7. Input: none for the first half second.
+    Setting* self = this;
+    auto store = [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); };
+    tw::addTouchListener(
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, store, store, false);
+    backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
+    inputOff();
     scheduleOnce(
-        "close",
-        [this](float) {
-            isPushScene = false;
-            removeFromParent();
+        "inputOn",
+        [self](float) {
+            tw::engine().events().setEnabled(true);
+            self->backKey_->enabled = true;
         },
-        0);
+        0.5f);
+}
+
+void Setting::clickedSound() {
+    playEffect("tap wood level.mp3");
+}
+
+void Setting::inputOff() {
+    tw::engine().events().setEnabled(false);
+    backKey_->enabled = false;
+}
+
+bool Setting::onTouchBegan(const tw::Touch& touch) {
+    location = convertToNodeSpace(touch.location);
+    if (isTheme) return true;
+    auto ready = [](tw::Sprite* b) {
+        return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(location);
+    };
+    auto switchReady = [](tw::Sprite* s) {
+        return s->opacity() == kReady && s->boundingBox().containsPoint(location);
+    };
+    if (ready(close_)) {
+        clickedSound();
+        inputOff();
+        close_->runAction(tw::seq(tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1),
+                                  tw::callFunc([this] { close(); }), tw::delay(0.5)));
+    } else if (switchReady(sound_)) {
+        soundPressed();
+    } else if (switchReady(music_)) {
+        musicPressed();
+    } else if (switchReady(vibrate_)) {
+        vibrationPressed();
+    } else if (ready(theme_)) {
+        clickedSound();
+        theme_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                                  tw::callFunc([this] { openTheme(); }), tw::delay(1)));
+    } else if (ready(levels_)) {
+        leave(levels_, false);
+    } else if (ready(home_)) {
+        leave(home_, true);
+    }
+    return true;
+}
+
+void Setting::soundPressed() {
+    switchFeedback(sound_);
+    tw::Audio& audio = tw::engine().audio();
+    if (SFX) {
+        sound_->setTexture(soundImage(false));
+        SFX = false;
+        audio.setEffectsVolume(kEffectsMuted);
+    } else {
+        // Still at the muted volume: the click is barely heard.
+        clickedSound();
+        sound_->setTexture(soundImage(true));
+        SFX = true;
+        audio.setEffectsVolume(kEffectsOn);
+    }
+    storeSwitch(keys::isSFX, SFX);
+}
+
+void Setting::musicPressed() {
+    switchFeedback(music_);
+    tw::Audio& audio = tw::engine().audio();
+    if (MUSIC) {
+        music_->setTexture(soundImage(false));
+        MUSIC = false;
+        audio.setBackgroundMusicVolume(kMusicOff);
+    } else {
+        clickedSound();
+        music_->setTexture(soundImage(true));
+        MUSIC = true;
+        audio.setBackgroundMusicVolume(kMusicOn);
+    }
+    storeSwitch(keys::isMUSIC, MUSIC);
+}
+
+void Setting::vibrationPressed() {
+    clickedSound();
+    switchFeedback(vibrate_);
+    if (VIBRATE) {
+        vibrate_->setTexture(vibrateImage(false));
+        VIBRATE = false;
+    } else {
+        tw::engine().device().vibrate(0.1f);
+        vibrate_->setTexture(vibrateImage(true));
+        VIBRATE = true;
+    }
+    storeSwitch(keys::isVIBRATE, VIBRATE);
+}
+
+void Setting::openTheme() {
+    isTheme = true;
+    schedule("settingClose", [this](float) { settingClose(); });
+    addChild(Theme::create(), kThemeZ);
+}
+
+// Levels: the level select with a 1 s fade at once; home: the menu after a further second. Input
+// stays off until the next screen switches it on.
+void Setting::leave(tw::Sprite* button, bool home) {
+    clickedSound();
+    inputOff();
+    auto go = tw::callFunc([home] {
+        tw::Director& director = tw::engine().director();
+        director.replaceSceneWithFade(home ? LMBallSort::scene() : LBallSort::scene(), 1);
+    });
+    if (home)
+        button->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1),
+                                  std::move(go), tw::delay(1)));
+    else
+        button->runAction(
+            tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), std::move(go), tw::delay(1)));
+}
+
+void Setting::settingClose() {
+    if (isTheme) return;
+    unschedule("settingClose");
+    if (tw::engine().settings().getBool(keys::isThemeChange)) close();
+}
+
+void Setting::close() {
+    // Closing: the Back key no longer counts (the theme shop's close may hand it straight on).
+    dimmer_->setOpacity(254);
+    playEffect("pop back.mp3");
+    runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
+                          tw::engine().events().setEnabled(true);
+                          backKey_->enabled = true;
+                          isPushScene = false;
+                      }),
+                      tw::scaleBy(0.1, 0.1f), tw::scaleTo(0.1, 0), tw::removeSelf()));
+}
+
+void Setting::onBackKey(tw::KeyCode key) {
+    if (key != tw::KeyCode::Back || isTheme || !isPushScene || dimmer_->opacity() != 255) return;
+    dimmer_->setOpacity(254);
+    inputOff();
+    close();
 }

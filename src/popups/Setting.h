@@ -1,10 +1,16 @@
-// The settings popup over the game scene. For now a stand-in: a tap anywhere or the Back key closes
-// it and clears isPushScene, so the screen beneath carries on.
+// The settings popup over a running level: switches for sound effects, music and vibration that
+// take effect at once and are stored, and buttons to close, to open the theme shop on top, to
+// leave for the level select and to leave for the game mode menu.
 #pragma once
 
+#include "engine/Input.h"
 #include "engine/Node.h"
 
 #include <memory>
+
+namespace tw {
+class Sprite;
+} // namespace tw
 
 class Setting : public tw::Layer {
 public:
@@ -12,7 +18,45 @@ public:
     static std::unique_ptr<Setting> create();
     const char* typeName() const override { return "Setting"; }
 
-private:
+    void clickedSound();
     void close();
-    bool closing_ = false;
+    // Polled every frame while the theme shop is open over the popup.
+    void settingClose();
+
+    // --- What tests look at ---------------------------------------------------------------------
+    tw::Sprite* dimmer() const { return dimmer_; }
+    tw::Sprite* panel() const { return panel_; }
+    tw::Sprite* levelsButton() const { return levels_; }
+    tw::Sprite* closeButton() const { return close_; }
+    tw::Sprite* soundSwitch() const { return sound_; }
+    tw::Sprite* musicSwitch() const { return music_; }
+    tw::Sprite* homeButton() const { return home_; }
+    tw::Sprite* themeButton() const { return theme_; }
+    tw::Sprite* vibrationSwitch() const { return vibrate_; }
+    tw::Sprite* alertIcon() const { return alert_; }
+    tw::KeyListener* backKey() const { return backKey_; }
+
+private:
+    void build();
+    bool onTouchBegan(const tw::Touch& touch);
+    void onBackKey(tw::KeyCode key);
+    void soundPressed();
+    void musicPressed();
+    void vibrationPressed();
+    void openTheme();
+    void leave(tw::Sprite* button, bool home);
+    void inputOff();
+
+    // In declaration order of the popup's members.
+    tw::Sprite* dimmer_ = nullptr;
+    tw::Sprite* panel_ = nullptr;
+    tw::Sprite* levels_ = nullptr;
+    tw::Sprite* close_ = nullptr;
+    tw::Sprite* sound_ = nullptr;
+    tw::Sprite* music_ = nullptr;
+    tw::Sprite* home_ = nullptr;
+    tw::Sprite* theme_ = nullptr;
+    tw::Sprite* vibrate_ = nullptr;
+    tw::Sprite* alert_ = nullptr;
+    tw::KeyListener* backKey_ = nullptr;
 };

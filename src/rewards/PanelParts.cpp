@@ -86,10 +86,10 @@ void CoinShower::build(tw::Node* panel, tw::Vec2 start) {
 
 namespace {
 
-tw::Vec2 randomScatterPoint() {
+tw::Vec2 randomScatterPoint(const tw::Rect& area) {
     // Two separate draws, x first.
-    const float x = kScatter.minX() + kScatter.width() * static_cast<float>(tw::randomFraction());
-    const float y = kScatter.minY() + kScatter.height() * static_cast<float>(tw::randomFraction());
+    const float x = area.minX() + area.width() * static_cast<float>(tw::randomFraction());
+    const float y = area.minY() + area.height() * static_cast<float>(tw::randomFraction());
     return {x, y};
 }
 
@@ -98,7 +98,7 @@ tw::Vec2 randomScatterPoint() {
 void CoinShower::posCheck(int i) {
     if (i < 0 || i >= kCoins) return;
     tw::Sprite* coin = coins[static_cast<size_t>(i)];
-    coin->setPosition(randomScatterPoint());
+    coin->setPosition(randomScatterPoint(area));
     auto meets = [&](int j) {
         tw::Vec2 o = coins[static_cast<size_t>(j)]->position();
         return coin->boundingBox().intersectsRect({o.x, o.y, kCoinClearance, kCoinClearance});
@@ -106,7 +106,7 @@ void CoinShower::posCheck(int i) {
     do {
         overlap = false;
         for (int j = 0; j < i; ++j)
-            if (meets(j)) coin->setPosition(randomScatterPoint());
+            if (meets(j)) coin->setPosition(randomScatterPoint(area));
         for (int j = 0; j < i; ++j)
             if (meets(j)) overlap = true;
     } while (overlap);

@@ -67,10 +67,12 @@ struct CoinShower {
     std::array<tw::Vec2, kCoins> targets{};
     int index = 0;
     bool overlap = false;
+    // Where the coins rest; set before build().
+    tw::Rect area = kScatter;
 
     // Adds the coins at `start` (scale 0) and scatters each with posCheck.
     void build(tw::Node* panel, tw::Vec2 start);
-    // Moves coin `i` to a random point of kScatter that no earlier coin's clearance box meets.
+    // Moves coin `i` to a random point of `area` that no earlier coin's clearance box meets.
     void posCheck(int i);
     // The coins gather at `from` (appearing one after another from `appearAfter` s, 0.01 s apart)
     // and, from `flyAfter` s, fly into the counter at `counterAt` and vanish. With `scatter` they

@@ -1,30 +1,478 @@
+// The theme shop: build, page switch, choosing an item, the random unlock with its roll, the
+// rewarded video and closing.
 #include "rewards/Theme.h"
 
 #include "app/Globals.h"
-#include "engine/Input.h"
+#include "app/StoredKeys.h"
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Sprite.h"
+#include "platform/PlatformBridge.h"
 
-Theme::Theme() {
-    tw::addTouchListener(
-        this, [this](const tw::Touch&) { return close(), true; }, {}, {}, true);
-    tw::addBackKeyListener(this, [this](tw::KeyCode key) {
-        if (key == tw::KeyCode::Back) close();
-    });
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace layout {
+constexpr tw::Vec2 kCentre{384, 512};
+constexpr tw::Vec2 kBoardAt{384, 418};
+constexpr tw::Vec2 kCloseAt{650, 1033};
+constexpr tw::Vec2 kTabAt[Theme::kPages] = {{192, 915}, {576, 915}};
+constexpr float kTitleBelowTop = 57;
+// The 3 × 3 grid: item i in column i mod 3, row i div 3, from the top left.
+constexpr float kFirstColumn = 154, kColumnStep = 230, kFirstRow = 730, kRowStep = 220;
+constexpr tw::Vec2 kVideoAt{214, 95}, kUnlockAt{554, 95};
+constexpr tw::Vec2 kParked{10000, 10000};
+constexpr tw::Rect kCoinScatter{184, 312, 400, 400};
+constexpr tw::Vec2 kCoinsGatherAt{384, 500};
+constexpr float kNotEnoughRise = 75;
+constexpr float kLabelSize = 40;
+} // namespace layout
+
+constexpr float kGlobalZ = 3, kMarkerZ = 4, kNotEnoughZ = 5;
+constexpr uint8_t kLocked = 255, kOwned = 0;
+// Scale animations carry this tag, so a page switch can take them over without cutting short
+// the timing of a press that is still on its way to its action.
+constexpr int kScaleTag = 7;
+
+const char* const kChoiceKey[Theme::kPages] = {keys::globleBall, keys::globleSkin};
+
+template <class T> T* onTop(T* node, float z = kGlobalZ) {
+    node->setGlobalZOrder(z);
+    return node;
 }
+
+tw::Vec2 cellPosition(int i) {
+    return {layout::kFirstColumn + layout::kColumnStep * static_cast<float>(i % 3),
+            layout::kFirstRow - layout::kRowStep * static_cast<float>(i / 3)};
+}
+
+// A stored choice out of range (a hand-edited settings file) highlights the first item.
+int itemOrFirst(int item) {
+    return item >= 0 && item < Theme::kItems ? item : 0;
+}
+
+int storedChoice(int p) {
+    return p == Theme::kBallPage ? flgBall : flgSkin;
+}
+
+void playEffect(const char* file) {
+    tw::engine().audio().playEffect(file, false, 1, 0, 1);
+}
+
+// Wait, grow past full size, settle.
+tw::ActionPtr popIn(double wait) {
+    return tw::seq(tw::delay(wait), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.2, 1));
+}
+
+void runScale(tw::Node* node, tw::ActionPtr action) {
+    node->runAction(std::move(action))->setTag(kScaleTag);
+}
+
+// Takes the node's scale over: whatever scale animation ran is dropped first.
+void scaleOver(tw::Node* node, double seconds, float to) {
+    node->stopActionByTag(kScaleTag);
+    if (seconds <= 0)
+        node->setScale(to);
+    else
+        runScale(node, tw::scaleTo(seconds, to));
+}
+
+bool hits(const tw::Node* node) {
+    return node->boundingBox().containsPoint(location);
+}
+bool busy(const tw::Node* node) {
+    return node->numberOfRunningActions() != 0;
+}
+
+} // namespace
+
+Theme::Theme() = default;
 
 std::unique_ptr<Theme> Theme::create() {
-    return std::make_unique<Theme>();
+    auto layer = std::make_unique<Theme>();
+    layer->build();
+    return layer;
 }
 
-// Closed on the next frame, so the Back key that closes it does not reach the screen beneath
-// while it still counts as open.
+void Theme::build() {
+    Theme* self = this;
+
+    // 1. Open.
+    playEffect("pop open 2.mp3");
+    isTheme = true;
+    backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
+    backKey_->enabled = true;
+
+    // 2 to 5. Dimmer, board, close button, coin counter, the "not enough" message.
+    dimmer_ = onTop(addChild(tw::Sprite::create("bg_blank.png")));
+    dimmer_->setPosition(layout::kCentre);
+    dimmer_->setScale(2);
+    board_ = onTop(addChild(tw::Sprite::create("hoop_s_pop.png")));
+    board_->setPosition(layout::kBoardAt);
+    close_ = onTop(addChild(tw::Sprite::create("hoop_s_close_btn.png")));
+    close_->setScale(0);
+    close_->setPosition(layout::kCloseAt);
+    runScale(close_, popIn(0.3));
+    counter_ = panel::addCoinCounter(self);
+    onTop(counter_.icon);
+    onTop(counter_.count);
+    notEnough_ = onTop(
+        addChild(tw::Label::create("Not Enough Diamonds", "calibrib.ttf", layout::kLabelSize)),
+        kNotEnoughZ);
+    notEnough_->setColor(tw::kRed);
+    notEnough_->enableBold();
+    notEnough_->enableOutline({0, 0, 0, 255});
+    notEnough_->setOpacity(0);
+    notEnough_->setPosition(layout::kUnlockAt);
+
+    // 6 and 7. Both pages, hidden, and the roll marker parked off screen.
+    for (int p = 0; p < kPages; ++p) buildPage(p);
+    marker_ = onTop(addChild(tw::Sprite::create("h_lock_playing_btn.png")), kMarkerZ);
+    marker_->setPosition(layout::kParked);
+
+    // 8. Open on the ball page.
+    flgBall = tw::engine().settings().getInt(keys::globleBall);
+    current_ = kBallPage;
+    selected_ = itemOrFirst(flgBall);
+    Page& balls = pages_[kBallPage];
+    Page& skins = pages_[kSkinPage];
+    balls.tab->setTexture("pop_0_icon_btn_1.png");
+    skins.tab->setTexture("pop_1_icon_btn_0.png");
+    balls.title->setScale(1);
+    skins.title->setScale(0);
+    for (tw::Sprite* cell : balls.cells) runScale(cell, popIn(0.1));
+    for (tw::Sprite* node : {balls.video, balls.unlock, balls.highlight})
+        runScale(node, popIn(0.1));
+    balls.highlight->setPosition(cellPosition(selected_));
+    skins.highlight->setPosition(cellPosition(itemOrFirst(flgSkin)));
+    tw::log("flgBall=%d  flgSkin=%d", flgBall, flgSkin);
+
+    // 9. Tabs and ownership.
+    for (Page& pg : pages_) runScale(pg.tab, popIn(0.1));
+    showOwnership();
+
+    // 10. The coins a video pays, waiting at the video button.
+    shower_.area = layout::kCoinScatter;
+    shower_.build(self, layout::kVideoAt);
+    for (tw::Sprite* coin : shower_.coins) onTop(coin, kMarkerZ);
+
+    // 11. A fresh visit: nothing chosen yet.
+    tw::SettingsStore& store = tw::engine().settings();
+    store.setBool(keys::isThemeChange, false);
+    store.flush();
+    tw::addTouchListener(
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); },
+        [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); },
+        [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); }, true);
+    tw::engine().events().setEnabled(true);
+}
+
+void Theme::buildPage(int p) {
+    Page& pg = pages_[static_cast<size_t>(p)];
+    pg.tab = onTop(addChild(
+        tw::Sprite::create(p == kBallPage ? "pop_0_icon_btn_1.png" : "pop_1_icon_btn_0.png")));
+    pg.tab->setScale(0);
+    pg.tab->setPosition(layout::kTabAt[p]);
+
+    char name[48];
+    std::snprintf(name, sizeof name, "theme_tex_%d.png", p);
+    pg.title = onTop(board_->addChild(tw::Sprite::create(name)));
+    pg.title->setScale(0);
+    const tw::Size bs = board_->contentSize();
+    pg.title->setPosition(bs.width / 2, bs.height - layout::kTitleBelowTop);
+
+    for (int i = 0; i < kItems; ++i) {
+        tw::Sprite* cell = onTop(addChild(tw::Sprite::create("h_done_btn.png")));
+        cell->setScale(0);
+        cell->setPosition(cellPosition(i));
+        const tw::Size cs = cell->contentSize();
+        std::snprintf(name, sizeof name, "h_theme_%d_%d.png", p, i);
+        tw::Sprite* picture = onTop(cell->addChild(tw::Sprite::create(name)));
+        picture->setPosition(cs.width / 2, cs.height / 2);
+        tw::Sprite* lock = onTop(cell->addChild(tw::Sprite::create("h_lock_btn.png")));
+        lock->setPosition(cs.width / 2, cs.height / 2);
+        pg.cells[static_cast<size_t>(i)] = cell;
+        pg.pictures[static_cast<size_t>(i)] = picture;
+        pg.locks[static_cast<size_t>(i)] = lock;
+    }
+    pg.highlight = onTop(addChild(tw::Sprite::create("h_select_bg_btn.png")), kMarkerZ);
+    pg.highlight->setScale(0);
+
+    pg.video = onTop(addChild(tw::Sprite::create("h_coin_+150_video_btn.png")));
+    pg.video->setScale(0);
+    pg.video->setPosition(layout::kVideoAt);
+    std::snprintf(name, sizeof name, "h_%d_unlock_random_btn.png", p);
+    pg.unlock = onTop(addChild(tw::Sprite::create(name)));
+    pg.unlock->setScale(0);
+    pg.unlock->setPosition(layout::kUnlockAt);
+}
+
+void Theme::showOwnership() {
+    tw::SettingsStore& store = tw::engine().settings();
+    for (int p = 0; p < kPages; ++p) {
+        Page& pg = pages_[static_cast<size_t>(p)];
+        ownedCount_ = 0;
+        for (int i = 0; i < kItems; ++i) {
+            if (i == 0 || store.getBool(keys::gTheme(p, i))) {
+                pg.locks[static_cast<size_t>(i)]->setOpacity(kOwned);
+                ++ownedCount_;
+            }
+        }
+        if (ownedCount_ == kItems) pg.unlock->setOpacity(kSpent);
+    }
+}
+
+bool Theme::isOwned(int p, int item) const {
+    if (p < 0 || p >= kPages || item < 0 || item >= kItems) return false;
+    return pages_[static_cast<size_t>(p)].locks[static_cast<size_t>(item)]->opacity() == kOwned;
+}
+
+int Theme::lockedCount(int p) const {
+    int locked = 0;
+    for (int i = 1; i < kItems; ++i)
+        if (pages_[static_cast<size_t>(p)].locks[static_cast<size_t>(i)]->opacity() == kLocked)
+            ++locked;
+    return locked;
+}
+
+void Theme::posCheck(int index) {
+    shower_.index = index;
+    shower_.posCheck(index);
+}
+
+void Theme::clickedSound() {
+    playEffect("tap wood level.mp3");
+}
+
+// --- Touch -----------------------------------------------------------------------------------
+
+bool Theme::onTouchBegan(const tw::Touch& touch) {
+    location = convertToNodeSpace(touch.location);
+    tw::Engine& engine = tw::engine();
+    Page& pg = pages_[static_cast<size_t>(current_)];
+    const int other = 1 - current_;
+
+    if (hits(close_) && !busy(close_)) {
+        clickedSound();
+        engine.events().setEnabled(false);
+        backKey_->enabled = false;
+        close_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                                  tw::callFunc([this] { close(); }), tw::delay(0.1)));
+        return true;
+    }
+    Page& otherPage = pages_[static_cast<size_t>(other)];
+    if (hits(otherPage.tab) && !busy(otherPage.tab)) {
+        switchPage(other);
+        return true;
+    }
+    for (bool video : {true, false}) {
+        tw::Sprite* button = video ? pg.video : pg.unlock;
+        if (hits(button) && !busy(button) && button->opacity() == 255) {
+            buttonPressed(current_, video);
+            return true;
+        }
+    }
+    for (int i = 0; i < kItems; ++i) {
+        tw::Sprite* cell = pg.cells[static_cast<size_t>(i)];
+        if (i != selected_ && hits(cell) && !busy(cell)) {
+            chooseItem(i);
+            break;
+        }
+    }
+    return true;
+}
+
+void Theme::onBackKey(tw::KeyCode key) {
+    if (key != tw::KeyCode::Back) return;
+    tw::engine().events().setEnabled(false);
+    backKey_->enabled = false;
+    close();
+}
+
+void Theme::switchPage(int q) {
+    clickedSound();
+    Page& to = pages_[static_cast<size_t>(q)];
+    Page& from = pages_[static_cast<size_t>(1 - q)];
+    to.tab->runAction(tw::seq(tw::scaleTo(0.2, 1.05f), tw::scaleTo(0.2, 1), tw::delay(1)));
+    current_ = q;
+    pages_[kBallPage].tab->setTexture(q == kBallPage ? "pop_0_icon_btn_1.png"
+                                                     : "pop_0_icon_btn_0.png");
+    pages_[kSkinPage].tab->setTexture(q == kSkinPage ? "pop_1_icon_btn_1.png"
+                                                     : "pop_1_icon_btn_0.png");
+    to.title->setScale(1);
+    from.title->setScale(0);
+    scaleOver(from.highlight, 0, 0);
+    scaleOver(to.highlight, 0.2, 1);
+    for (int i = 0; i < kItems; ++i) {
+        scaleOver(to.cells[static_cast<size_t>(i)], 0.2, 1);
+        scaleOver(from.cells[static_cast<size_t>(i)], 0.2, 0);
+    }
+    for (tw::Sprite* b : {to.video, to.unlock}) scaleOver(b, 0.2, 1);
+    for (tw::Sprite* b : {from.video, from.unlock}) scaleOver(b, 0.2, 0);
+    selected_ = itemOrFirst(storedChoice(q));
+}
+
+void Theme::buttonPressed(int p, bool video) {
+    clickedSound();
+    Page& pg = pages_[static_cast<size_t>(p)];
+    tw::Sprite* button = video ? pg.video : pg.unlock;
+    runScale(button, tw::seq(tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1)));
+    button->runAction(tw::seq(tw::delay(0.7), tw::callFunc([this, p, video] {
+                                  if (video)
+                                      videoButtonAction();
+                                  else
+                                      unlockButtonAction(p);
+                              }),
+                              tw::delay(0.5)));
+}
+
+// --- Rewarded video --------------------------------------------------------------------------
+
+void Theme::videoButtonAction() {
+    if (PlatformBridge::tryRewardAd()) schedule("getReward", [this](float) { getReward(); });
+}
+
+void Theme::getReward() {
+    switch (PlatformBridge::pollReward()) {
+    case PlatformBridge::RewardPoll::Pending:
+        return;
+    case PlatformBridge::RewardPoll::Failed:
+        unschedule("getReward");
+        return;
+    case PlatformBridge::RewardPoll::Granted:
+        break;
+    }
+    unschedule("getReward");
+    panel::payCoins(kVideoCoins);
+    shower_.fly(layout::kCoinsGatherAt, 0.5, 1, true, counter_.icon->position());
+    runAction(tw::seq(tw::delay(0.3), tw::callFunc([] { playEffect("coin go effect.mp3"); }),
+                      tw::delay(0.8), tw::callFunc([] { playEffect("buy_dressup_coin.mp3"); }),
+                      tw::delay(0.3), tw::callFunc([this] { panel::refreshCoinCount(counter_); })));
+}
+
+// --- Random unlock ---------------------------------------------------------------------------
+
+void Theme::unlockButtonAction(int p) {
+    if (tw::engine().settings().getInt(keys::gCoin) < kPrice[p]) {
+        showNotEnough();
+        return;
+    }
+    if (rolling_) return;
+    startRoll(p);
+}
+
+void Theme::showNotEnough() {
+    if (busy(notEnough_)) return;
+    notEnough_->runAction(tw::seq(tw::fadeIn(0.1), tw::moveBy(0.75, {0, layout::kNotEnoughRise}),
+                                  tw::fadeOut(0.5), tw::place(layout::kUnlockAt), tw::delay(0.1)));
+}
+
+void Theme::startRoll(int p) {
+    Page& pg = pages_[static_cast<size_t>(p)];
+    const int locked = lockedCount(p);
+    if (locked == 0) {
+        // Nothing left to buy (the button should already be spent): never start a roll that
+        // could not stop.
+        pg.unlock->setOpacity(kSpent);
+        return;
+    }
+    rolling_ = true;
+    std::vector<tw::ActionPtr> steps;
+    if (locked == 1) {
+        for (int i = 1; i < kItems; ++i)
+            if (pg.locks[static_cast<size_t>(i)]->opacity() == kLocked) cursor_ = i;
+        rollSteps_ = 0;
+        steps.push_back(tw::delay(0.2));
+        steps.push_back(tw::callFunc([this, p] {
+            marker_->setPosition(
+                pages_[static_cast<size_t>(p)].cells[static_cast<size_t>(cursor_)]->position());
+        }));
+        steps.push_back(tw::delay(1.0));
+    } else {
+        cursor_ = 0;
+        rollSteps_ = 1 + static_cast<int>(tw::arc4random() % 5);
+        for (int t = 1; t <= rollSteps_ + 10; ++t) {
+            steps.push_back(tw::delay(0.1));
+            steps.push_back(tw::callFunc([this, p] { hop(p); }));
+        }
+        steps.push_back(tw::delay(0.2));
+    }
+    steps.push_back(tw::callFunc([this, p] { reveal(p); }));
+    runAction(tw::sequence(std::move(steps)));
+}
+
+void Theme::hop(int p) {
+    const Page& pg = pages_[static_cast<size_t>(p)];
+    // At least one item is locked while a roll runs, so this stops within eight steps.
+    do {
+        cursor_ = cursor_ % (kItems - 1) + 1;
+    } while (pg.locks[static_cast<size_t>(cursor_)]->opacity() != kLocked);
+    marker_->setPosition(pg.cells[static_cast<size_t>(cursor_)]->position());
+}
+
+void Theme::reveal(int p) {
+    Page& pg = pages_[static_cast<size_t>(p)];
+    const int item = cursor_;
+    rolling_ = false;
+    // The page's own highlight moves; the selection of the page on show follows only when the
+    // roll's page is the one on show.
+    if (p == current_) selected_ = item;
+    marker_->setPosition(layout::kParked);
+    pg.locks[static_cast<size_t>(item)]->setOpacity(kOwned);
+    pg.highlight->setPosition(pg.cells[static_cast<size_t>(item)]->position());
+
+    tw::SettingsStore& store = tw::engine().settings();
+    store.setBool(keys::gTheme(p, item), true);
+    store.setInt(keys::gCoin, store.getInt(keys::gCoin) - kPrice[p]);
+    panel::refreshCoinCount(counter_);
+    tw::log("%d %d = %d", p, item, store.getBool(keys::gTheme(p, item)) ? 1 : 0);
+    store.setInt(kChoiceKey[p], item);
+    store.setBool(keys::isThemeChange, true);
+    store.flush();
+    flgBall = store.getInt(keys::globleBall);
+    flgSkin = store.getInt(keys::globleSkin);
+    if (lockedCount(p) == 0) pg.unlock->setOpacity(kSpent);
+}
+
+// --- Choosing an owned item ------------------------------------------------------------------
+
+void Theme::chooseItem(int i) {
+    Page& pg = pages_[static_cast<size_t>(current_)];
+    if (i >= 1 && pg.locks[static_cast<size_t>(i)]->opacity() != kOwned) return;
+    clickedSound();
+    tw::Sprite* cell = pg.cells[static_cast<size_t>(i)];
+    runScale(cell, tw::seq(tw::scaleTo(0, 0.9f), tw::scaleTo(0.1, 1), tw::delay(0.1)));
+    selected_ = i;
+    pg.highlight->setPosition(cell->position());
+    storeChoice(current_, i);
+    tw::log("flgBallTheme=%d flgSkinTheme=%d", flgBall, flgSkin);
+}
+
+void Theme::storeChoice(int p, int item) {
+    tw::SettingsStore& store = tw::engine().settings();
+    store.setInt(kChoiceKey[p], item);
+    store.setBool(keys::isThemeChange, true);
+    store.flush();
+    flgBall = store.getInt(keys::globleBall);
+    flgSkin = store.getInt(keys::globleSkin);
+}
+
+// --- Closing ---------------------------------------------------------------------------------
+
 void Theme::close() {
     if (closing_) return;
     closing_ = true;
-    scheduleOnce(
-        "close",
-        [this](float) {
-            isTheme = false;
-            removeFromParent();
-        },
-        0);
+    playEffect("pop back.mp3");
+    runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
+                          tw::engine().events().setEnabled(true);
+                          backKey_->enabled = true;
+                          isTheme = false;
+                      }),
+                      tw::scaleTo(0.1, 0), tw::removeSelf()));
 }
