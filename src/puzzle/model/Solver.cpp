@@ -327,22 +327,29 @@ std::vector<std::uint8_t> keyOf(const Board& board) {
     return key;
 }
 
-// Turns a path of canonical states back into moves between the board's own stand numbers.
-std::vector<Move> replay(const Board& board, const std::vector<std::vector<std::uint8_t>>& path) {
-    std::vector<Move> moves;
+// Turns a path of canonical states back into moves between the board's own stand numbers. An
+// answer that does not replay to a solved board is never handed out as a solution: false.
+bool replay(const Board& board, const std::vector<std::vector<std::uint8_t>>& path,
+            std::vector<Move>& moves) {
+    moves.clear();
     Board current = board;
     for (std::size_t i = 1; i < path.size(); ++i) {
+        bool found = false;
         for (const Move m : current.legalMoves()) {
             Board next = current;
             next.apply(m);
             if (keyOf(next) == path[i]) {
                 moves.push_back(m);
                 current = std::move(next);
+                found = true;
                 break;
             }
         }
+        if (!found) break;
     }
-    return moves;
+    if (current.isSolved()) return true;
+    moves.clear();
+    return false;
 }
 
 } // namespace
@@ -365,16 +372,20 @@ Solution solve(const Board& board, const SolveLimits& limits) {
     if (limits.shortestBudget > 0) {
         SearchResult r = search(start, limits.shortestBudget, true);
         out.statesSearched += r.states;
-        if (r.status != SolveStatus::GaveUp) {
+        if (r.status == SolveStatus::Unsolvable) {
             out.status = r.status;
-            out.shortest = r.status == SolveStatus::Solved;
-            out.moves = replay(board, r.path);
+            return out;
+        }
+        if (r.status == SolveStatus::Solved && replay(board, r.path, out.moves)) {
+            out.status = r.status;
+            out.shortest = true;
             return out;
         }
     }
     SearchResult r = search(start, limits.totalBudget, false);
     out.statesSearched += r.states;
     out.status = r.status;
-    if (r.status == SolveStatus::Solved) out.moves = replay(board, r.path);
+    if (r.status == SolveStatus::Solved && !replay(board, r.path, out.moves))
+        out.status = SolveStatus::GaveUp;
     return out;
 }
