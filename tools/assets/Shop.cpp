@@ -113,7 +113,7 @@ void tab(Studio& s, int page, bool shown) {
         t.size = 36;
         t.fill = hex("#5A6F86");
     }
-    t.size = fitSize(cr, words, 36, 200);
+    t.size = fitSize(cr, words, 36, 186);
     double iconX = 44;
     if (page == 0) {
         drawBall(cr, iconX, 38, 1.0, 1, 0, s.pal);
@@ -124,7 +124,8 @@ void tab(Studio& s, int page, bool shown) {
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
     }
-    text(cr, words, 166, 38, t);
+    // Clear of the icon on the left, however long the word.
+    text(cr, words, 176, 38, t);
     s.save(c, assetnames::themeTab(page, shown ? 1 : 0));
 }
 
