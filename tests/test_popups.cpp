@@ -216,6 +216,27 @@ TEST(SettingsPopup, TheThemeShopOpensOnTopAndClosesThePopupOnlyAfterAChoice) {
     }
 }
 
+TEST(SettingsPopup, LeavingWhileTheThemeButtonIsPressedOpensNoShop) {
+    for (bool home : {false, true}) {
+        SCOPED_TRACE(home ? "home" : "close");
+        SettingRig r;
+        r.h.tap(r.popup->themeButton());
+        r.h.advance(0.1);
+        r.h.tap(home ? r.popup->homeButton() : r.popup->closeButton());
+        r.h.advance(3);
+        EXPECT_EQ(r.h.findType<Theme>(), nullptr);
+        EXPECT_EQ(r.h.findType<Setting>(), nullptr);
+        EXPECT_FALSE(isTheme);
+        if (home) {
+            EXPECT_NE(r.h.findType<LMBallSort>(), nullptr);
+            continue;
+        }
+        // The level answers again.
+        r.h.tapStand(0);
+        EXPECT_EQ(r.game->sourceStand(), 0);
+    }
+}
+
 TEST(SettingsPopup, LevelsAndHomeLeaveTheLevel) {
     struct Case {
         bool home;

@@ -139,6 +139,7 @@ bool Setting::onTouchBegan(const tw::Touch& touch) {
     };
     if (ready(close_)) {
         clickedSound();
+        leaving_ = true;
         inputOff();
         close_->runAction(tw::seq(tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1),
                                   tw::callFunc([this] { close(); }), tw::delay(0.5)));
@@ -208,6 +209,9 @@ void Setting::vibrationPressed() {
 }
 
 void Setting::openTheme() {
+    // Closed or left while the theme button was still pressed: a shop opened now would go with
+    // the popup and leave isTheme set, and the screen beneath deaf to touches.
+    if (leaving_) return;
     isTheme = true;
     schedule("settingClose", [this](float) { settingClose(); });
     addChild(Theme::create(), kThemeZ);
@@ -217,6 +221,7 @@ void Setting::openTheme() {
 // stays off until the next screen switches it on.
 void Setting::leave(tw::Sprite* button, bool home) {
     clickedSound();
+    leaving_ = true;
     inputOff();
     auto go = tw::callFunc([home] {
         tw::Director& director = tw::engine().director();
@@ -239,6 +244,7 @@ void Setting::settingClose() {
 void Setting::close() {
     // Closing: the Back key no longer counts (the theme shop's close may hand it straight on).
     dimmer_->setOpacity(254);
+    leaving_ = true;
     playEffect("pop back.mp3");
     runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
                           tw::engine().events().setEnabled(true);

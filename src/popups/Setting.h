@@ -59,4 +59,6 @@ private:
     tw::Sprite* vibrate_ = nullptr;
     tw::Sprite* alert_ = nullptr;
     tw::KeyListener* backKey_ = nullptr;
+    // Closing or leaving for another screen: the theme shop no longer opens.
+    bool leaving_ = false;
 };

@@ -94,6 +94,11 @@ bool busy(const tw::Node* node) {
 
 Theme::Theme() = default;
 
+// Gone with the screen beneath (a scene change) without closing: the shop is no longer open.
+Theme::~Theme() {
+    if (!closing_) isTheme = false;
+}
+
 std::unique_ptr<Theme> Theme::create() {
     auto layer = std::make_unique<Theme>();
     layer->build();

@@ -37,6 +37,7 @@ public:
     };
 
     Theme();
+    ~Theme() override;
     static std::unique_ptr<Theme> create();
     const char* typeName() const override { return "Theme"; }
 
