@@ -553,6 +553,34 @@ TEST(SdlWindow, MouseBecomesTouchesAtDesignCoordinates) {
     EXPECT_NEAR(seen[2].second.y, 0, 0.01);
 }
 
+TEST(SdlWindow, APressWithoutItsReleaseIsCancelledNotLeftHanging) {
+    Stage stage(540, 960, false, "lost");
+    NEED_SDL(stage);
+    RecordingApp app;
+    stage.host->pollEvents(*stage.engine, app);
+    std::string seen;
+    auto* l = tw::addTouchListener(
+        stage.root, [&](const tw::Touch&) { return seen += 'b', true; },
+        [&](const tw::Touch&) { seen += 'm'; }, [&](const tw::Touch&) { seen += 'e'; });
+    l->onCancelled = [&](const tw::Touch&) { seen += 'c'; };
+    using tw::sdl::fake::Window;
+    // Focus goes elsewhere with the button held: the touch is cancelled, and the release that
+    // may follow is not a touch.
+    tw::sdl::fake::mouseDown(100, 100);
+    tw::sdl::fake::window(Window::FocusLost);
+    tw::sdl::fake::mouseUp(100, 100);
+    tw::sdl::fake::window(Window::FocusGained);
+    stage.host->pollEvents(*stage.engine, app);
+    EXPECT_EQ(seen, "bc");
+    // A second press whose first one lost its release: the first is cancelled, the new one works.
+    seen.clear();
+    tw::sdl::fake::mouseDown(100, 100);
+    tw::sdl::fake::mouseDown(200, 200);
+    tw::sdl::fake::mouseUp(200, 200);
+    stage.host->pollEvents(*stage.engine, app);
+    EXPECT_EQ(seen, "bcbe");
+}
+
 TEST(SdlWindow, EscBackspaceAndAndroidBackAreTheBackKey) {
     Stage stage(540, 960, false, "keys");
     NEED_SDL(stage);

@@ -135,7 +135,15 @@ void SdlHost::pollEvents(tw::Engine& engine, tw::Application& app) {
     if (!m.window) return;
     tw::Director& director = engine.director();
     auto toDesign = [&](int x, int y) { return director.frameToDesign(m.toFrame(x, y)); };
+    // A press whose release the window will never see (the window went away under the finger,
+    // or the release was lost) is cancelled, so that the next press starts a touch of its own.
+    auto dropTouch = [&] {
+        if (!m.mouseDown) return;
+        m.mouseDown = false;
+        engine.events().touchCancelled();
+    };
     auto goBackground = [&] {
+        dropTouch();
         if (m.background) return;
         m.background = true;
         app.applicationDidEnterBackground();
@@ -155,7 +163,8 @@ void SdlHost::pollEvents(tw::Engine& engine, tw::Application& app) {
             director.end();
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !m.mouseDown) {
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                dropTouch();
                 m.mouseDown = true;
                 engine.events().touchBegan(toDesign(e.button.x, e.button.y));
             }
