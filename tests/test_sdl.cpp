@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,7 @@ TEST(SdlFrame, ImagesScaledOnceDrawTheSamePixelsAsDirectCopies) {
         stage.sprite("lr.png", {600.45f, 700.55f}, {51.1f, 150.3f}, {255, 255, 255})
             ->setOpacity(140);
         stage.sprite("white.png", {250.5f, 820.5f}, {13.3f, 17.7f}, {255, 0, 0});
+        stage.sprite("lr.png", {500.2f, 450.7f}, {140.6f, 70.2f}, {255, 255, 255})->setRotation(33);
         auto* label = stage.root->addChild(tw::Label::create("LEVELS", "calibrib.ttf", 47));
         label->setPosition({384.4f, 950.6f});
         label->enableOutline({200, 30, 30, 255}, 3);
@@ -492,31 +494,53 @@ struct RecordingApp : tw::Application {
 };
 } // namespace
 
-TEST(SdlWindow, CaptureMatchesTheHeadlessFrame) {
+namespace {
+// A frame with a rotated image, a faded tinted one, a label and a burst, shot from a window
+// (realDisplay: the player's window system and renderer) and headless.
+std::pair<Pixels, Pixels> windowAndHeadlessShots(bool realDisplay) {
     Pixels shots[2];
     for (int windowed = 0; windowed < 2; ++windowed) {
-        Stage stage(540, 960, windowed == 0, "match");
-        NEED_SDL(stage);
+        Stage stage(540, 960, windowed == 0, "match", realDisplay && windowed == 1);
+        if (!stage.ok()) return {};
+        stage.sprite("white.png", {384, 512}, {700, 900}, {40, 90, 160});
         stage.sprite("lr.png", {300, 400}, {300, 120}, {255, 255, 255})->setRotation(30);
         stage.sprite("white.png", {500, 700}, {120, 120}, {200, 100, 0})->setOpacity(200);
+        stage.sprite("lr.png", {200.4f, 850.6f}, {90.3f, 45.1f}, {255, 255, 255});
         auto* l = stage.root->addChild(tw::Label::create("MENU", "calibrib.ttf", 44));
         l->setPosition({384, 900});
+        l->enableOutline({0, 0, 0, 255}, 3);
+        stage.shot(); // a second frame draws from the scaled copies
+        stage.shot();
         shots[windowed] = stage.shot();
     }
-    ASSERT_EQ(shots[0].width, shots[1].width);
-    ASSERT_EQ(shots[0].height, shots[1].height);
-    // GPU and software renderers may put an edge a pixel or two apart and blend edges a little
-    // differently; away from edges the picture is the same.
+    return {shots[0], shots[1]};
+}
+
+// GPU and software renderers may put an edge a pixel or two apart and blend edges a little
+// differently; away from edges the picture is the same.
+int pixelsDifferingNearby(const Pixels& a, const Pixels& b) {
     auto matchesNearby = [&](int x, int y) {
         for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx)
-                if (near(shots[0].at(x, y), shots[1].at(x + dx, y + dy), 24)) return true;
+            for (int dx = -2; dx <= 2; ++dx) {
+                int bx = std::clamp(x + dx, 0, b.width - 1),
+                    by = std::clamp(y + dy, 0, b.height - 1);
+                if (near(a.at(x, y), b.at(bx, by), 24)) return true;
+            }
         return false;
     };
     int differing = 0;
-    for (int y = 0; y < shots[0].height; ++y)
-        for (int x = 0; x < shots[0].width; ++x) differing += !matchesNearby(x, y);
-    EXPECT_LT(differing, shots[0].width * shots[0].height / 2000);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) differing += !matchesNearby(x, y);
+    return differing;
+}
+} // namespace
+
+TEST(SdlWindow, CaptureMatchesTheHeadlessFrame) {
+    auto [headless, window] = windowAndHeadlessShots(false);
+    if (headless.width == 0 || window.width == 0) GTEST_SKIP() << "SDL cannot start here";
+    ASSERT_EQ(headless.width, window.width);
+    ASSERT_EQ(headless.height, window.height);
+    EXPECT_LT(pixelsDifferingNearby(headless, window), headless.width * headless.height / 2000);
 }
 
 TEST(SdlWindow, MouseBecomesTouchesAtDesignCoordinates) {
@@ -727,4 +751,13 @@ TEST(SdlDisplay, WindowOpensAnswersAClickAndClosesCleanly) {
     ASSERT_EQ(answered.height, 960);
     EXPECT_TRUE(looksLike(answered.at(270, 480), {0, 255, 0, 255}));
     EXPECT_TRUE(looksLike(answered.at(20, 20), kBlackPx));
+}
+
+TEST(SdlDisplay, WindowShowsTheHeadlessFrame) {
+    if (!displayTestsWanted()) GTEST_SKIP() << "needs a display: TINTWELL_DISPLAY_TESTS=1";
+    auto [headless, window] = windowAndHeadlessShots(true);
+    ASSERT_GT(window.width, 0) << "no window on this display";
+    ASSERT_EQ(headless.width, window.width);
+    ASSERT_EQ(headless.height, window.height);
+    EXPECT_LT(pixelsDifferingNearby(headless, window), headless.width * headless.height / 2000);
 }

@@ -65,10 +65,23 @@ SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
     return t;
 }
 
-SDL_Texture* SdlRenderer::sized(Texture& tex, int w, int h) {
+SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h) {
+    SDL_Texture* result = nullptr;
+    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_SoftStretchLinear(tex.pixels, nullptr, out, nullptr) == 0) {
+            result = SDL_CreateTextureFromSurface(renderer_, out);
+            if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+        }
+        SDL_FreeSurface(out);
+    }
+    return result;
+}
+
+SDL_Texture* SdlRenderer::sized(Texture& tex, int w, int h, SDL_Texture** once) {
     // SDL's software renderer rescales an image on every copy, through temporary surfaces; a
     // sprite drawn at the same size frame after frame (nearly all of them) is scaled once. A
-    // size seen only once (a scale animation in flight) is drawn directly.
+    // size seen only once (a scale animation in flight) is drawn directly, or, when `once` is
+    // given, from a copy made for this draw alone that the caller destroys.
     if (!software_ || !tex.pixels || (w == tex.width && h == tex.height) || w <= 0 || h <= 0 ||
         static_cast<long long>(w) * h > 2LL * frameArea_)
         return tex.texture;
@@ -77,14 +90,12 @@ SDL_Texture* SdlRenderer::sized(Texture& tex, int w, int h) {
     bool seenRecently = !fresh && copy.lastUsed + 1 >= frameNo_;
     copy.lastUsed = frameNo_;
     if (copy.texture) return copy.texture;
-    if (!seenRecently) return tex.texture;
-    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        if (SDL_SoftStretchLinear(tex.pixels, nullptr, out, nullptr) == 0) {
-            copy.texture = SDL_CreateTextureFromSurface(renderer_, out);
-            if (copy.texture) SDL_SetTextureBlendMode(copy.texture, SDL_BLENDMODE_BLEND);
-        }
-        SDL_FreeSurface(out);
+    if (!seenRecently) {
+        if (!once) return tex.texture;
+        *once = stretched(tex, w, h);
+        return *once ? *once : tex.texture;
     }
+    copy.texture = stretched(tex, w, h);
     return copy.texture ? copy.texture : tex.texture;
 }
 
@@ -181,19 +192,18 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
                      static_cast<int>(std::lround(su1 - su0)),
                      static_cast<int>(std::lround(sv1 - sv0))};
         if (src.w <= 0 || src.h <= 0) return;
+        // Whole pixels, edges rounded to the nearest: text and images drawn one to one stay
+        // crisp in every renderer (SDL's software renderer would otherwise cut the fractions
+        // off position and size apart), and a copy scaled once covers exactly the pixels the
+        // direct copy does.
+        int ix0 = static_cast<int>(std::lround(ax)), ix1 = static_cast<int>(std::lround(bx));
+        int iy0 = static_cast<int>(std::lround(ay)), iy1 = static_cast<int>(std::lround(by));
+        if (ix1 <= ix0 || iy1 <= iy0) return;
+        dst = {float(ix0), float(iy0), float(ix1 - ix0), float(iy1 - iy0)};
         SDL_Texture* use = tex.texture;
-        if (software_) {
-            // Whole pixels, edges rounded to the nearest (SDL's software renderer would cut the
-            // fractions off position and size apart), so that a copy scaled once covers exactly
-            // the pixels the direct copy does.
-            int ix0 = static_cast<int>(std::lround(ax)), ix1 = static_cast<int>(std::lround(bx));
-            int iy0 = static_cast<int>(std::lround(ay)), iy1 = static_cast<int>(std::lround(by));
-            if (ix1 <= ix0 || iy1 <= iy0) return;
-            dst = {float(ix0), float(iy0), float(ix1 - ix0), float(iy1 - iy0)};
-            if (src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height) {
-                SDL_Texture* copy = sized(tex, ix1 - ix0, iy1 - iy0);
-                if (copy != tex.texture) use = copy, src = {0, 0, ix1 - ix0, iy1 - iy0};
-            }
+        if (software_ && src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height) {
+            SDL_Texture* copy = sized(tex, ix1 - ix0, iy1 - iy0);
+            if (copy != tex.texture) use = copy, src = {0, 0, ix1 - ix0, iy1 - iy0};
         }
         SDL_SetTextureColorMod(use, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(use, tint.a);
@@ -226,13 +236,46 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
                      static_cast<int>(std::lround(su1 - su0)),
                      static_cast<int>(std::lround(sv1 - sv0))};
         if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return;
-        SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, theta * 180 / M_PI, nullptr,
+        SDL_Texture* use = tex.texture;
+        SDL_Texture* once = nullptr;
+        if (software_ && src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height) {
+            // SDL's software renderer scales a rotated copy without filtering before it turns
+            // it; scaled here first (filtered, as a GPU would), the copy is only turned.
+            int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+            if (iw <= 0 || ih <= 0) return;
+            SDL_Texture* copy = sized(tex, iw, ih, &once);
+            if (copy != tex.texture) {
+                use = copy;
+                src = {0, 0, iw, ih};
+                dst = {std::round(centre.x - iw / 2.0f), std::round(centre.y - ih / 2.0f),
+                       float(iw), float(ih)};
+            }
+        }
+        SDL_SetTextureColorMod(use, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(use, tint.a);
+        SDL_SetTextureBlendMode(use, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(renderer_, use, &src, &dst, theta * 180 / M_PI, nullptr,
                           mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+        if (once) SDL_DestroyTexture(once); // SDL draws what is queued with it first
         return;
     }
-    // Sheared (a rotated child of a node scaled unevenly): two triangles.
-    SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex.texture, 255);
+    // Sheared (anything turned other than by quarter turns under a frame whose shape is not the
+    // design space's, or a turned child of an unevenly scaled node): two triangles.
+    SDL_Texture* use = tex.texture;
+    SDL_Texture* once = nullptr;
+    bool whole = std::min(u0, u1) == 0 && std::max(u0, u1) == 1 && std::min(v0, v1) == 0 &&
+                 std::max(v0, v1) == 1;
+    if (software_ && whole) {
+        // SDL's software renderer samples triangles without filtering; from a copy scaled
+        // (filtered) to about the size it covers, the picture is close to a GPU's.
+        int iw = static_cast<int>(std::lround(sx * (x1 - x0)));
+        int ih = static_cast<int>(std::lround(sy * (y1 - y0)));
+        if (iw <= 0 || ih <= 0) return;
+        use = sized(tex, iw, ih, &once);
+    }
+    SDL_SetTextureColorMod(use, 255, 255, 255);
+    SDL_SetTextureAlphaMod(use, 255);
+    SDL_SetTextureBlendMode(use, SDL_BLENDMODE_BLEND);
     SDL_Color c{tint.r, tint.g, tint.b, tint.a};
     auto vertex = [&](float x, float y, float u, float v) {
         tw::Vec2 q = p.apply({x, y});
@@ -241,7 +284,8 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
     SDL_Vertex v[4] = {vertex(x0, y0, u0, v1), vertex(x1, y0, u1, v1), vertex(x1, y1, u1, v0),
                        vertex(x0, y1, u0, v0)};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, tex.texture, v, 4, indices, 6);
+    SDL_RenderGeometry(renderer_, use, v, 4, indices, 6);
+    if (once) SDL_DestroyTexture(once);
 }
 
 void SdlRenderer::drawImage(const std::string& name, const tw::Affine& world, tw::Size size,

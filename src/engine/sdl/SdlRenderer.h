@@ -55,8 +55,11 @@ private:
     Texture* text(TTF_Font* font, const std::string& line, const std::string& fontName, int pixels,
                   bool bold, int outline);
     Texture makeTexture(SDL_Surface* surface);
-    // The texture itself, or a copy already scaled to w × h pixels when that is cheaper.
-    SDL_Texture* sized(Texture& tex, int w, int h);
+    // The texture itself, or a copy already scaled to w × h pixels when that is cheaper; with
+    // `once`, a size not kept is scaled for this draw alone (*once, for the caller to destroy).
+    SDL_Texture* sized(Texture& tex, int w, int h, SDL_Texture** once = nullptr);
+    // A new texture of the image filtered to w × h pixels, or null.
+    SDL_Texture* stretched(const Texture& tex, int w, int h);
     // Draws the part (u0..u1, v0..v1 of the texture, v down) over the local rectangle
     // (x0, y0)-(x1, y1) in design units (y up) placed by `world`.
     void quad(Texture& tex, const tw::Affine& world, float x0, float y0, float x1, float y1,
