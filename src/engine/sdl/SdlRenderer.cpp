@@ -306,7 +306,11 @@ void SdlRenderer::fillRect(const tw::Affine& world, tw::Size size, tw::Color4B c
     if (std::fabs(p.b) < kFlat && std::fabs(p.c) < kFlat) {
         float ax = p.tx, bx = p.a * size.width + p.tx;
         float ay = p.ty, by = p.d * size.height + p.ty;
-        SDL_FRect r{std::min(ax, bx), std::min(ay, by), std::fabs(bx - ax), std::fabs(by - ay)};
+        // Whole pixels, edges rounded to the nearest, like images.
+        float x0 = std::round(std::min(ax, bx)), x1 = std::round(std::max(ax, bx));
+        float y0 = std::round(std::min(ay, by)), y1 = std::round(std::max(ay, by));
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         SDL_RenderFillRectF(renderer_, &r);
