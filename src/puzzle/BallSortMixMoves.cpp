@@ -233,6 +233,7 @@ void BallSortMix::unlockOffer(int stand, tw::Sprite* icon) {
 
 int BallSortMix::pzlDone() {
     const int cap = level_.maxStack;
+    if (cap <= 0) return 0; // a board without balls has nothing to finish
     for (int i = 0; i < index_; ++i) {
         const size_t iu = static_cast<size_t>(i);
         if (completed_[iu] || count(i) != cap) continue;
