@@ -212,8 +212,26 @@ TEST(MovesLocked, WithAnEmptyHandTheOfferOpensOnlyWhileTheIconIsUntouched) {
 }
 
 TEST_F(Moves, OnlyTheLatestFiftyMovesAreKept) {
+    // Move 1 puts stand 0's top on stand 3; the next 59 carry it to and fro between 3 and 4, so
+    // after an even-numbered move it stands on 4 and after an odd-numbered one on 3.
     h.move(0, 3);
     for (int i = 0; i < 59; ++i) h.move(3 + i % 2, 4 - i % 2);
     EXPECT_EQ(g->valUndo(), BallSortMix::kHistorySize);
     EXPECT_EQ(g->stand(4)->opacity(), 254);
+    // Enough undos for all of them: the latest fifty come back, newest first, down to move 10.
+    h.store->setInt(keys::globleUndo, 60);
+    auto undo = [&](int times) {
+        for (int n = 0; n < times; ++n) {
+            h.tap(g->undoButton());
+            h.advance(0.8);
+        }
+    };
+    undo(BallSortMix::kHistorySize - 1); // back to move 11
+    EXPECT_EQ(g->stand(3)->opacity(), 254);
+    undo(2); // back to move 10, and then nothing is left to take back
+    EXPECT_EQ(g->valUndo(), 0);
+    EXPECT_EQ(h.store->getInt(keys::globleUndo), 60 - BallSortMix::kHistorySize);
+    EXPECT_EQ(g->stand(3)->opacity(), 255);
+    EXPECT_EQ(g->stand(4)->opacity(), 254);
+    EXPECT_EQ(g->stand(0)->opacity(), 253);
 }
