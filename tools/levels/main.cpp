@@ -96,19 +96,35 @@ int verify() {
     return report.failures.empty() ? 0 : 1;
 }
 
+// A catalogue that fails its check is not written: the committed one stays as it was. The new
+// text goes to a file beside the target first and replaces it whole.
 int generate(const std::string& out) {
     const Catalogue cat = generateCatalogue(std::cerr);
     const CheckReport report = checkCatalogue(cat);
     std::cerr << report.shapeTable;
     for (const auto& f : report.failures) std::cerr << "FAIL " << f << '\n';
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file << formatCatalogue(cat);
-    if (!file) {
-        std::cerr << "cannot write " << out << '\n';
+    if (!report.failures.empty()) {
+        std::cerr << "not written: the generated catalogue has faults\n";
+        return 1;
+    }
+    const std::string temporary = out + ".new";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << formatCatalogue(cat);
+        file.flush();
+        if (!file) {
+            std::cerr << "cannot write " << temporary << '\n';
+            std::remove(temporary.c_str());
+            return 1;
+        }
+    }
+    if (std::rename(temporary.c_str(), out.c_str()) != 0) {
+        std::cerr << "cannot replace " << out << '\n';
+        std::remove(temporary.c_str());
         return 1;
     }
     std::cerr << "wrote " << out << '\n';
-    return report.failures.empty() ? 0 : 1;
+    return 0;
 }
 
 } // namespace
