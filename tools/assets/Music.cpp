@@ -51,6 +51,7 @@ void writeMusic(Studio& s) {
         pluck(t, (m[0] * 4 + m[1]) * kBeat, noteFreq(static_cast<int>(m[2])), 0.16, 0.8);
     reverb(t, 0.35, 1.3);
     foldLoop(t, length);
-    normalise(t, 0.45);
+    // The game plays it at a fifth of full volume, so it is mastered near full scale.
+    normalise(t, 0.89);
     s.saveBytes("Backstory.mp3", wavBytes(t));
 }
