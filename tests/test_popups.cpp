@@ -258,6 +258,9 @@ TEST(SettingsPopup, LevelsAndHomeLeaveTheLevel) {
         else
             EXPECT_NE(r.h.findType<LBallSort>(), nullptr);
         EXPECT_EQ(r.h.findType<BallSortMix>(), nullptr);
+        // The screen entered switches input on again.
+        r.h.advance(1.5);
+        EXPECT_TRUE(r.h.engine->events().isEnabled());
     }
 }
 
