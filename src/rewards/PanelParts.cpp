@@ -2,6 +2,7 @@
 #include "rewards/PanelParts.h"
 
 #include "app/Globals.h"
+#include "app/Progress.h"
 #include "app/StoredKeys.h"
 #include "engine/Engine.h"
 #include "engine/Label.h"
@@ -148,7 +149,8 @@ void unlockInput(tw::KeyListener* backKey) {
 void raiseProgress() {
     tw::SettingsStore& store = tw::engine().settings();
     const std::string key = keys::gTWCrntLvl(whichLevel);
-    const int solved = store.getInt(key);
+    // Raised from the value the screens use, so a damaged stored count still moves on.
+    const int solved = storedProgress(whichLevel);
     if (solved <= whichSubLevel) {
         store.setInt(key, solved + 1);
         store.flush();
