@@ -277,6 +277,23 @@ TEST_F(Popup, ButtonsAreIgnoredWhileThePopupGrowsIn) {
     EXPECT_NE(menu->popupBoard(), nullptr);
 }
 
+TEST_F(Menu, ASecondLockedPackPressedWhileAPopupIsOnItsWayOpensNoSecondPopup) {
+    open();
+    h.tap(menu->packButton(3));
+    h.advance(0.1);
+    h.tap(menu->packButton(4));
+    h.advance(1.2);
+    EXPECT_EQ(menu->pendingPack(), 3);
+    EXPECT_EQ(h.findAll([](tw::Node* n) { return n->describe() == "bg_blank.png"; }).size(), 1u);
+    h.tap(menu->closeButton());
+    h.advance(1.4);
+    EXPECT_EQ(h.byImage("bg_blank.png"), nullptr);
+    // Nothing is left over the menu.
+    h.tap(menu->packButton(0));
+    h.advance(1.1);
+    EXPECT_TRUE(h.showing<LBallSort>());
+}
+
 TEST_F(Popup, AWatchedVideoUnlocksThePackInPlace) {
     h.fakes.ad.available = {"rewarded"};
     h.fakes.ad.afterShow["rewarded"] = FakeAdPlugin::watched("rewarded");

@@ -266,6 +266,12 @@ bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
         if (packOpen_[i]) {
             openPack(i);
         } else if (i >= 2) {
+            // One popup at a time: a second locked pack pressed while the first one's popup is
+            // on its way would stack a second popup whose backdrop nothing ever removes.
+            const bool popupComing =
+                board_ || (pendingPack_ >= 0 && pendingPack_ < kPacks &&
+                           packButtons_[pendingPack_]->numberOfRunningActions());
+            if (popupComing) break;
             clickedSound();
             pendingPack_ = i;
             button->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
