@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -129,6 +130,10 @@ struct Case {
     tw::Size frame;
     int steps;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", " << c.steps << " actions";
+}
 
 int stepsFor(const Case& c) {
     if (const char* env = std::getenv("TINTWELL_MONKEY_STEPS")) return std::max(1, std::atoi(env));
