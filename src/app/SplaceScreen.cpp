@@ -1,17 +1,15 @@
 #include "app/SplaceScreen.h"
 
 #include "app/Globals.h"
+#include "app/ScreenFit.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
 #include "menus/LMBallSort.h"
 
 namespace {
-// Screen-class fit: the layer's vertical squeeze and the background's vertical stretch.
-struct Fit {
-    float layerY, backgroundY;
-};
-constexpr Fit kPhoneFit{0.76f, 1.35f};
-constexpr Fit kTallPhoneFit{0.63f, 1.6f};
+// The splash's background is stretched further than the other screens'.
+constexpr ScreenFit kPhoneFit{0.76f, 1.35f};
+constexpr ScreenFit kTallPhoneFit{0.63f, 1.6f};
 } // namespace
 
 SplaceScreen::SplaceScreen() {
@@ -32,11 +30,7 @@ SplaceScreen::SplaceScreen() {
         "newGame", [this](float) { newGame(); }, kSplashSeconds);
 
     // The foreground keeps its own scale, so it shows squeezed by the layer's factor only.
-    if (isIphone || isIphoneX) {
-        const Fit& fit = isIphoneX ? kTallPhoneFit : kPhoneFit;
-        setScaleY(scaleY() * fit.layerY);
-        background->setScaleY(background->scaleY() * fit.backgroundY);
-    }
+    fitToScreenClass(*this, *background, kPhoneFit, kTallPhoneFit);
 }
 
 std::unique_ptr<SplaceScreen> SplaceScreen::create() {

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/Progress.h"
+#include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -51,12 +52,6 @@ const PackGrid& gridOf(int pack) {
     if (pack == 4) return kPack4;
     return kPacks1to3;
 }
-
-struct Fit {
-    float layerY, backgroundY;
-};
-constexpr Fit kPhoneFit{0.76f, 1.02f};
-constexpr Fit kTallPhoneFit{0.63f, 1.23f};
 
 // The rows near either end of the list ask for positions beyond it.
 float scrollablePercent(float percent) {
@@ -174,11 +169,7 @@ LBallSort::LBallSort() {
         [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); });
     engine.events().setEnabled(true);
 
-    if (isIphone || isIphoneX) {
-        const Fit& fit = isIphoneX ? kTallPhoneFit : kPhoneFit;
-        setScaleY(scaleY() * fit.layerY);
-        background_->setScaleY(background_->scaleY() * fit.backgroundY);
-    }
+    fitToScreenClass(*this, *background_);
 }
 
 std::unique_ptr<LBallSort> LBallSort::create() {

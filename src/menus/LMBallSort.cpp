@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/Globals.h"
 #include "app/Progress.h"
+#include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -46,13 +47,6 @@ constexpr tw::Vec2 kUnlock{384, 430};
 constexpr tw::Vec2 kClose{660, 780};
 constexpr int kPopupZ = 150, kPopupButtonsZ = 250;
 } // namespace layout
-
-// Screen-class fit: the layer's vertical squeeze and the background's vertical stretch.
-struct Fit {
-    float layerY, backgroundY;
-};
-constexpr Fit kPhoneFit{0.76f, 1.02f};
-constexpr Fit kTallPhoneFit{0.63f, 1.23f};
 
 constexpr float kMusicVolume = 0.2f;
 constexpr float kEntranceLock = 1; // seconds without input after the menu appears
@@ -188,11 +182,7 @@ LMBallSort::LMBallSort() {
     scheduleOnce(
         "setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
 
-    if (isIphone || isIphoneX) {
-        const Fit& fit = isIphoneX ? kTallPhoneFit : kPhoneFit;
-        setScaleY(scaleY() * fit.layerY);
-        background_->setScaleY(background_->scaleY() * fit.backgroundY);
-    }
+    fitToScreenClass(*this, *background_);
 }
 
 std::unique_ptr<LMBallSort> LMBallSort::create() {

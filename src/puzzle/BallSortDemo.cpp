@@ -1,6 +1,7 @@
 #include "puzzle/BallSortDemo.h"
 
 #include "app/Globals.h"
+#include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -33,12 +34,6 @@ constexpr tw::Vec2 kHandAnchor{0.4f, 0.8f};
 constexpr tw::Vec2 kOutOfSight{10000, 10000};
 constexpr float kJumpHeight = 15; // per 1024 units of visible height
 } // namespace layout
-
-struct Fit {
-    float layerY, backgroundY;
-};
-constexpr Fit kPhoneFit{0.76f, 1.02f};
-constexpr Fit kTallPhoneFit{0.63f, 1.23f};
 
 // Every step of the tutorial's ball is slower than in the game, so the move can be followed.
 constexpr double kStep = 0.15;
@@ -133,11 +128,7 @@ BallSortDemo::BallSortDemo() {
     liftedRow_ = liftedSlot_ = source_ = destination_ = -1;
     busy_ = false;
 
-    if (isIphone || isIphoneX) {
-        const Fit& fit = isIphoneX ? kTallPhoneFit : kPhoneFit;
-        setScaleY(scaleY() * fit.layerY);
-        background_->setScaleY(background_->scaleY() * fit.backgroundY);
-    }
+    fitToScreenClass(*this, *background_);
 }
 
 std::unique_ptr<BallSortDemo> BallSortDemo::create() {
