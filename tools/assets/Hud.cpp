@@ -21,22 +21,23 @@ void roundButton(Studio& s, const std::string& name, const HudSet& set,
     s.save(c, name);
 }
 
-// The undo button: arrow on the left, the count label's badge on the right at (90, 43).
+// The undo button: arrow on the left, the count label's badge on the right, centred on the
+// label's place (90, 43); the badge is wide enough for the label's 50-unit digit.
 void undoButton(Studio& s, const std::string& name, const HudSet& set, bool video) {
-    Canvas c(114, 86);
+    Canvas c(120, 86);
     cairo_t* cr = c.cr();
-    buttonBody(cr, 3, 3, 108, 78, set.body, 24);
+    buttonBody(cr, 3, 3, 114, 78, set.body, 24);
     icon::undo(cr, 40, 38, 44, set.glyph);
     if (video) {
-        circle(cr, 88, 42, 19);
+        circle(cr, 90, 42, 20);
         setColour(cr, hex("#FF9F1C"));
         cairo_fill_preserve(cr);
         setColour(cr, {1, 1, 1, 1});
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        icon::video(cr, 88, 42, 24, {1, 1, 1, 1});
+        icon::video(cr, 90, 42, 24, {1, 1, 1, 1});
     } else {
-        circle(cr, 88, 42, 20);
+        circle(cr, 90, 43, 24);
         setColour(cr, set.badge);
         cairo_fill_preserve(cr);
         setColour(cr, set.badgeRim);

@@ -149,8 +149,9 @@ void paintMenu(Studio& s) {
     }
     {
         // unlock popup board, centred on (384, 570); its close button sits at (660, 780)
-        Canvas c(600, 480);
+        Canvas c(600 + 2 * kBoardShadowRoom, 480 + 2 * kBoardShadowRoom);
         cairo_t* cr = c.cr();
+        cairo_translate(cr, kBoardShadowRoom, kBoardShadowRoom);
         board(cr, 0, 40, 600, 440, s.pal, "LOCKED PACK", s.pal.purple);
         icon::lock(cr, 300, 170, 110, s.pal.gold, hex("#8A9BB0"));
         TextStyle t;

@@ -178,7 +178,8 @@ void paintPanels(Studio& s) {
     {
         // board 540 x 500 under a ribbon; the level label sits 125 above its middle, the pole
         // 90 below it
-        Canvas c(560, 544);
+        Canvas c(560 + 2 * kBoardShadowRoom, 544 + 2 * kBoardShadowRoom);
+        cairo_translate(c.cr(), kBoardShadowRoom, kBoardShadowRoom);
         board(c.cr(), 10, 44, 540, 500, s.pal, "WELL DONE!", s.pal.green);
         s.save(c, "lvl_c_pop.png");
     }

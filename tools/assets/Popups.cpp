@@ -20,8 +20,9 @@ void closeButton(Studio& s, const std::string& name) {
 void settingsBoard(Studio& s) {
     // board 600 x 760 centred on (384, 600) under its ribbon; rows for sound (y 830) and
     // music (y 745) carry their names left of the switches at x 512
-    Canvas c(600, 800);
+    Canvas c(600 + 2 * kBoardShadowRoom, 800 + 2 * kBoardShadowRoom);
     cairo_t* cr = c.cr();
+    cairo_translate(cr, kBoardShadowRoom, kBoardShadowRoom);
     board(cr, 0, 40, 600, 760, s.pal, "SETTINGS", s.pal.ribbon);
     auto row = [&](double layerY, const std::string& words, bool speaker) {
         double y = 1000 - layerY;
@@ -54,8 +55,9 @@ void vibrateSwitch(Studio& s, bool on) {
 
 void rateBoard(Studio& s) {
     // board centred on (384, 562); stars at y 520, the two buttons at y 375
-    Canvas c(620, 580);
+    Canvas c(620 + 2 * kBoardShadowRoom, 580 + 2 * kBoardShadowRoom);
     cairo_t* cr = c.cr();
+    cairo_translate(cr, kBoardShadowRoom, kBoardShadowRoom);
     board(cr, 0, 40, 620, 540, s.pal, "RATE US", s.pal.orange);
     TextStyle t;
     t.size = 44;
@@ -93,8 +95,9 @@ void stars(Studio& s) {
 
 void extraStandBoard(Studio& s) {
     // board centred on (384, 550); close button at (670, 830), watch-now button at y 325
-    Canvas c(640, 640);
+    Canvas c(640 + 2 * kBoardShadowRoom, 640 + 2 * kBoardShadowRoom);
     cairo_t* cr = c.cr();
+    cairo_translate(cr, kBoardShadowRoom, kBoardShadowRoom);
     board(cr, 0, 40, 640, 600, s.pal, "EXTRA TUBE", s.pal.green);
     cairo_save(cr);
     cairo_translate(cr, 320, 330);

@@ -79,8 +79,16 @@ void paintButton(Studio& s, const std::string& name, const ButtonSpec& spec) {
 void board(cairo_t* cr, double x, double y, double w, double h, const Palette& pal,
            const std::string& title, Colour ribbon) {
     double r = 36;
-    softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 6, w, h, r); }, 0, 2, 14,
-               {0, 0, 0, 0.35});
+    double left = x, top = y, right = x + w, bottom = y + h;
+    cairo_user_to_device(cr, &left, &top);
+    cairo_user_to_device(cr, &right, &bottom);
+    cairo_surface_t* target = cairo_get_target(cr);
+    bool roomForShadow = left >= kBoardShadowRoom && top >= 0 &&
+                         right <= cairo_image_surface_get_width(target) - kBoardShadowRoom &&
+                         bottom <= cairo_image_surface_get_height(target) - kBoardShadowRoom;
+    if (roomForShadow)
+        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 6, w, h, r); }, 0, 2, 14,
+                   {0, 0, 0, 0.35});
     roundedRect(cr, x, y, w, h, r);
     setColour(cr, pal.boardRim);
     cairo_fill(cr);

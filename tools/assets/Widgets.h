@@ -29,6 +29,10 @@ struct ButtonSpec {
 void drawButton(Canvas& c, const ButtonSpec& spec);
 void paintButton(Studio& s, const std::string& name, const ButtonSpec& spec);
 
+// Room left around a popup board on its canvas for the board's drop shadow; a board drawn with
+// less room gets no shadow, since a shadow cut by the canvas edge shows as a hard dark corner.
+constexpr int kBoardShadowRoom = 24;
+
 // A popup board: cream card with a coloured rim and an optional title ribbon across the top.
 void board(cairo_t* cr, double x, double y, double w, double h, const Palette& pal,
            const std::string& title, Colour ribbon);
