@@ -157,11 +157,13 @@ void paintStands(Studio& s) {
     {
         // the extra tube promised for the next level, spinning on the level-complete panel just
         // above the pole's bulb: a ring of light with the tube riding on it, so that the turning
-        // prize circles the bulb and its percent label instead of covering them
-        constexpr double kSide = 232, kMid = kSide / 2, kOrbit = 78;
+        // prize circles the bulb and its percent label instead of covering them. The panel turns
+        // this picture about (384, 480), 34 above the bulb's centre, so the tube rides far enough
+        // out (its inner end 60 from the middle) to clear the "100%" label at every angle.
+        constexpr double kSide = 248, kMid = kSide / 2, kOrbit = 90;
         Canvas c(static_cast<int>(kSide), static_cast<int>(kSide));
         cairo_t* cr = c.cr();
-        cairo_pattern_t* p = cairo_pattern_create_radial(kMid, kMid, 48, kMid, kMid, 108);
+        cairo_pattern_t* p = cairo_pattern_create_radial(kMid, kMid, 58, kMid, kMid, 122);
         cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.93, 0.55, 0);
         cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.93, 0.55, 0.7);
         cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.93, 0.55, 0);
@@ -176,18 +178,18 @@ void paintStands(Studio& s) {
             cairo_fill(cr);
         }
         cairo_save(cr);
-        cairo_translate(cr, kMid, kMid - kOrbit + 10);
-        cairo_scale(cr, 0.45, 0.45);
+        cairo_translate(cr, kMid, kMid - kOrbit + 8);
+        cairo_scale(cr, 0.34, 0.34);
         drawStand(cr, 0, 71, 3, s.pal);
         cairo_restore(cr);
-        circle(cr, kMid + 32, kMid - kOrbit - 16, 15);
+        circle(cr, kMid + 30, kMid - kOrbit - 8, 15);
         setColour(cr, s.pal.green);
         cairo_fill_preserve(cr);
         setColour(cr, {1, 1, 1, 1});
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
         TextStyle t = inkOn(s.pal.green, 18);
-        text(cr, "+1", kMid + 32, kMid - kOrbit - 16, t);
+        text(cr, "+1", kMid + 30, kMid - kOrbit - 8, t);
         s.save(c, "lc_tube_fill_animationl_.png");
     }
 }
