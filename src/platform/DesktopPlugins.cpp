@@ -19,6 +19,17 @@ tw::Node* overlayChild(const std::string& name) {
     return nullptr;
 }
 
+// The design space is stretched over the frame in both directions, so on a frame taller than 3:4
+// text would come out tall and narrow; the screens undo that with their own vertical scale, and
+// the stand-in's labels do the same here.
+template <class N> N* upright(N* label) {
+    const tw::Director& d = tw::engine().director();
+    tw::Size frame = d.frameSize(), design = d.designResolution();
+    if (frame.width > 0 && frame.height > 0 && design.width > 0 && design.height > 0)
+        label->setScaleY((frame.width / design.width) / (frame.height / design.height));
+    return label;
+}
+
 // Delivers a callback on the main loop, reading the listener when it arrives.
 template <class Plugin, class F> void deliver(Plugin* plugin, F cb) {
     tw::engine().director().post([plugin, cb = std::move(cb)] {
@@ -44,9 +55,9 @@ tw::Node* playPlaceholderVideo(std::function<void()> onEnd) {
     auto* video = tw::engine().director().overlay()->addChild(
         std::make_unique<tw::LayerColor>(tw::Color4B{12, 12, 16, 240}));
     video->setName(kVideoNodeName);
-    auto* title = video->addChild(tw::Label::create("Rewarded video", kFont, 56));
+    auto* title = upright(video->addChild(tw::Label::create("Rewarded video", kFont, 56)));
     title->setPosition(vs.width / 2, vs.height / 2 + 60);
-    auto* count = video->addChild(tw::Label::create("", kFont, 96));
+    auto* count = upright(video->addChild(tw::Label::create("", kFont, 96)));
     count->setPosition(vs.width / 2, vs.height / 2 - 80);
     tw::addTouchListener(
         video, [](const tw::Touch&) { return true; }, {}, {}, /*swallow=*/true);
@@ -82,7 +93,7 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
         prompt->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{250, 246, 236, 255}));
     panel->setContentSize(panelSize);
     panel->setPosition((vs.width - panelSize.width) / 2, (vs.height - panelSize.height) / 2);
-    auto* text = panel->addChild(tw::Label::create(title, kFont, 44));
+    auto* text = upright(panel->addChild(tw::Label::create(title, kFont, 44)));
     text->setColor({40, 40, 48});
     text->setPosition(panelSize.width / 2, panelSize.height - 70);
 
@@ -97,7 +108,7 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
         box->setContentSize(buttonSize);
         box->setPosition(x, 40);
         box->setName(b.text);
-        auto* label = box->addChild(tw::Label::create(b.text, kFont, 36));
+        auto* label = upright(box->addChild(tw::Label::create(b.text, kFont, 36)));
         label->setPosition(buttonSize.width / 2, buttonSize.height / 2);
         hits.emplace_back(box, std::move(b.action));
         x += buttonSize.width + gap;
