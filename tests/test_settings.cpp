@@ -77,7 +77,8 @@ TEST(SettingsFile, ValuesOfTheWrongTypeReadAsAbsent) {
     write(dir.path / "settings.json", R"({
         "gCoin": "100", "isSFX": 1, "isMUSIC": true, "globleBall": 2.5, "globleSkin": null,
         "gTWCrntLvl_0": 4294967296, "gTWCrntLvl_1": -2147483649, "gTWCrntLvl_2": 7,
-        "gTWisLvlOpen_2": [true], "isVIBRATE": {"on": true}
+        "gTWisLvlOpen_2": [true], "isVIBRATE": {"on": true},
+        "gTWCrntLvl_3": 18446744073709551615, "gTWCrntLvl_4": 18446744073709551610
     })");
     tw::FileSettings s(dir.path);
     EXPECT_EQ(s.getInt("gCoin"), 0);
@@ -88,6 +89,8 @@ TEST(SettingsFile, ValuesOfTheWrongTypeReadAsAbsent) {
     EXPECT_EQ(s.getInt("gTWCrntLvl_0"), 0);
     EXPECT_EQ(s.getInt("gTWCrntLvl_1"), 0);
     EXPECT_EQ(s.getInt("gTWCrntLvl_2"), 7);
+    EXPECT_FALSE(s.has("gTWCrntLvl_3")); // not -1
+    EXPECT_FALSE(s.has("gTWCrntLvl_4")); // not -6
     EXPECT_FALSE(s.getBool("gTWisLvlOpen_2"));
     EXPECT_FALSE(s.getBool("isVIBRATE"));
     // A boolean read as an integer and the other way round is absent too.

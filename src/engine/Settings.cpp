@@ -27,8 +27,12 @@ int32_t SettingsStore::getInt(const std::string& key) const {
     return i ? *i : 0;
 }
 
-void SettingsStore::setBool(const std::string& key, bool value) { values_[key] = value; }
-void SettingsStore::setInt(const std::string& key, int32_t value) { values_[key] = value; }
+void SettingsStore::setBool(const std::string& key, bool value) {
+    values_[key] = value;
+}
+void SettingsStore::setInt(const std::string& key, int32_t value) {
+    values_[key] = value;
+}
 
 FileSettings::FileSettings(std::filesystem::path dir)
     : dir_(std::move(dir)), path_(dir_ / "settings.json") {
@@ -51,8 +55,13 @@ void FileSettings::load() {
     for (auto& [key, value] : doc.items()) {
         if (value.is_boolean()) {
             values_[key] = value.get<bool>();
+        } else if (value.is_number_unsigned()) {
+            // Out-of-range integers read as absent rather than wrapping; unsigned ones beyond
+            // the signed 64-bit range would wrap to negatives if read as signed.
+            auto wide = value.get<uint64_t>();
+            if (wide <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+                values_[key] = static_cast<int32_t>(wide);
         } else if (value.is_number_integer()) {
-            // Out-of-range integers read as absent rather than wrapping.
             auto wide = value.get<int64_t>();
             if (wide >= std::numeric_limits<int32_t>::min() &&
                 wide <= std::numeric_limits<int32_t>::max())
