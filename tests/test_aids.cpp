@@ -192,6 +192,23 @@ TEST_F(Aids, UndoWhileHoldingTheBallOfTheLastMoveSendsItHome) {
     EXPECT_FALSE(g->isBusy());
 }
 
+TEST_F(Aids, AnUndoFallingDueWhileABallIsStillFlyingWaitsForItToLand) {
+    h.move(0, 3);
+    h.tapStand(3); // the only ball of stand 3
+    h.advance(0.1);
+    h.tap(g->undoButton());
+    h.advance(0.3);
+    h.tapStand(4); // dropped; it is still on its way when the undo falls due
+    h.advance(1.0);
+    // The drop was the last move: taken back once the ball had landed.
+    EXPECT_EQ(g->sourceStand(), -1);
+    EXPECT_TRUE(balls(4).empty());
+    EXPECT_EQ(balls(3), (std::vector<Cell>{{0, 2}}));
+    EXPECT_EQ(g->ball({0, 2})->position(), g->slotPosition(3, 0));
+    EXPECT_EQ(g->valUndo(), 1);
+    EXPECT_FALSE(g->isBusy());
+}
+
 TEST_F(Aids, MovesBeforeAFinishedStandCannotBeTakenBack) {
     h.move(0, 3);
     h.move(1, 0); // stand 0 is 0 0 0 now

@@ -181,7 +181,9 @@ std::vector<Move> findSolution(const Board& start, int budget = 4000) {
 
 class Monkey {
 public:
-    explicit Monkey(uint32_t seed) : rng_(seed) {}
+    explicit Monkey(uint32_t seed) : rng_(seed) {
+        if (trace_) std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    }
     // The app of the current life.
     void attach(AppHarness& h) {
         h_ = &h;

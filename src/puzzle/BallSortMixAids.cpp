@@ -76,6 +76,13 @@ void BallSortMix::undoPressed() {
 }
 
 void BallSortMix::undoStep() {
+    // A ball still flying belongs to a move the board already holds, and its stand may be empty
+    // by now: the undo waits for it to land, when hand, history and board agree again.
+    if (busy_) {
+        scheduleOnce(
+            "undoStep", [this](float) { undoStep(); }, 0);
+        return;
+    }
     // 1. A ball in hand goes back first.
     if (hasBallInHand()) {
         if (tw::Sprite* held = ball(lifted_)) {
