@@ -484,6 +484,7 @@ private:
                 ASSERT_EQ(ball->tag(), b.stand(s)[j]) << "stand " << s << " ball " << j;
             }
         }
+        checkSprites(*game, b);
         const void* key = h_->director().runningScene();
         if (key != scene_ || game != game_ || game->index() != index_) {
             scene_ = key;
@@ -492,6 +493,29 @@ private:
             colours_ = colours;
         }
         ASSERT_EQ(colours, colours_);
+    }
+
+    // Once every ball has come to rest the sprites show the board: each ball in its cell's slot
+    // (a lifted one above its stand) and each stand's opacity carrying its count.
+    void checkSprites(const BallSortMix& game, const Board& b) {
+        if (game.isBusy()) return;
+        for (int s = 0; s < b.standCount(); ++s)
+            for (const auto& cell : game.standBalls(s))
+                if (game.ball(cell)->numberOfRunningActions() != 0) return;
+        const int cap = game.level().maxStack;
+        for (int s = 0; s < b.standCount(); ++s) {
+            const auto& cells = game.standBalls(s);
+            for (size_t j = 0; j < cells.size(); ++j) {
+                const bool lifted = game.sourceStand() == s && j + 1 == cells.size();
+                tw::Vec2 want = game.slotPosition(s, lifted ? cap : static_cast<int>(j));
+                tw::Vec2 at = game.ball(cells[j])->position();
+                ASSERT_NEAR(at.x, want.x, 0.5f) << "stand " << s << " ball " << j;
+                ASSERT_NEAR(at.y, want.y, 0.5f) << "stand " << s << " ball " << j;
+            }
+            const int count = static_cast<int>(cells.size());
+            ASSERT_EQ(game.stand(s)->opacity(), game.isCompleted(s) ? 254 - cap : 255 - count)
+                << "stand " << s;
+        }
     }
 
     AppHarness* h_ = nullptr;
