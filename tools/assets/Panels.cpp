@@ -78,13 +78,14 @@ void coinCounter(Studio& s) {
     setColour(cr, {1, 1, 1, 0.7});
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    softShadow(cr, [](cairo_t* m) { circle(m, 28, 29, 24); }, 0, 2, 4, {0, 0, 0, 0.3});
-    circle(cr, 28, 29, 26);
-    fillVertical(cr, 3, 55, hex("#FFFFFF"), hex("#DDEBF5"), true);
+    // the gem's disc and its rim stay clear of the canvas edge, so no side of it is cut flat
+    softShadow(cr, [](cairo_t* m) { circle(m, 29, 29, 23); }, 0, 2, 3, {0, 0, 0, 0.3});
+    circle(cr, 29, 29, 25);
+    fillVertical(cr, 4, 54, hex("#FFFFFF"), hex("#DDEBF5"), true);
     setColour(cr, s.pal.boardRim);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    icon::gem(cr, 28, 28, 40, s.pal.gem);
+    icon::gem(cr, 29, 28, 38, s.pal.gem);
     s.save(c, "h_coin_btn.png");
 }
 
