@@ -35,44 +35,44 @@ TextStyle inkOn(Colour body, double size) {
     return t;
 }
 
-void drawButton(Canvas& c, const ButtonSpec& spec) {
+void drawButton(Canvas& c, const ButtonSpec& button) {
     cairo_t* cr = c.cr();
     double pad = 3;
-    double x = pad, y = pad, w = spec.w - 2 * pad, h = spec.h - 2 * pad - 2;
-    buttonBody(cr, x, y, w, h, spec.body, spec.radius);
+    double x = pad, y = pad, w = button.w - 2 * pad, h = button.h - 2 * pad - 2;
+    buttonBody(cr, x, y, w, h, button.body, button.radius);
     double lip = std::max(3.0, h * 0.08);
     double faceCy = y + (h - lip) / 2;
-    double iconSize = spec.iconSize > 0 ? spec.iconSize : (h - lip) * 0.62;
-    bool light = luminance(spec.ink) > 0.5;
-    TextStyle ts = light ? inkOn(spec.body, spec.labelSize) : TextStyle{};
+    double iconSize = button.iconSize > 0 ? button.iconSize : (h - lip) * 0.62;
+    bool light = luminance(button.ink) > 0.5;
+    TextStyle ts = light ? inkOn(button.body, button.labelSize) : TextStyle{};
     if (!light) {
-        ts.size = spec.labelSize;
-        ts.fill = spec.ink;
+        ts.size = button.labelSize;
+        ts.fill = button.ink;
     }
-    if (spec.label.empty()) {
-        if (spec.icon) spec.icon(cr, x + w / 2, faceCy, iconSize);
+    if (button.label.empty()) {
+        if (button.icon) button.icon(cr, x + w / 2, faceCy, iconSize);
         return;
     }
-    double gap = spec.icon ? iconSize * 0.2 : 0;
-    double room = w - (h - lip) * 0.5 - (spec.icon ? iconSize + gap : 0);
-    ts.size = fitSize(cr, spec.label, spec.labelSize, room);
-    double tw = textWidth(cr, spec.label, ts.size);
-    double total = tw + (spec.icon ? iconSize + gap : 0);
+    double gap = button.icon ? iconSize * 0.2 : 0;
+    double room = w - (h - lip) * 0.5 - (button.icon ? iconSize + gap : 0);
+    ts.size = fitSize(cr, button.label, button.labelSize, room);
+    double tw = textWidth(cr, button.label, ts.size);
+    double total = tw + (button.icon ? iconSize + gap : 0);
     double left = x + (w - total) / 2;
-    if (spec.icon && spec.iconLeft) {
-        spec.icon(cr, left + iconSize / 2, faceCy, iconSize);
-        textAligned(cr, spec.label, left + iconSize + gap, faceCy, -1, ts);
-    } else if (spec.icon) {
-        textAligned(cr, spec.label, left, faceCy, -1, ts);
-        spec.icon(cr, left + tw + gap + iconSize / 2, faceCy, iconSize);
+    if (button.icon && button.iconLeft) {
+        button.icon(cr, left + iconSize / 2, faceCy, iconSize);
+        textAligned(cr, button.label, left + iconSize + gap, faceCy, -1, ts);
+    } else if (button.icon) {
+        textAligned(cr, button.label, left, faceCy, -1, ts);
+        button.icon(cr, left + tw + gap + iconSize / 2, faceCy, iconSize);
     } else {
-        text(cr, spec.label, x + w / 2, faceCy, ts);
+        text(cr, button.label, x + w / 2, faceCy, ts);
     }
 }
 
-void paintButton(Studio& s, const std::string& name, const ButtonSpec& spec) {
-    Canvas c(spec.w, spec.h);
-    drawButton(c, spec);
+void paintButton(Studio& s, const std::string& name, const ButtonSpec& button) {
+    Canvas c(button.w, button.h);
+    drawButton(c, button);
     s.save(c, name);
 }
 

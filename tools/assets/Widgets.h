@@ -25,9 +25,9 @@ struct ButtonSpec {
     bool iconLeft = true;   // icon before the words, else after
 };
 
-// Draws a complete button image (body, icon, words) of spec.w x spec.h.
-void drawButton(Canvas& c, const ButtonSpec& spec);
-void paintButton(Studio& s, const std::string& name, const ButtonSpec& spec);
+// Draws a complete button image (body, icon, words) of button.w x button.h.
+void drawButton(Canvas& c, const ButtonSpec& button);
+void paintButton(Studio& s, const std::string& name, const ButtonSpec& button);
 
 // Room left around a popup board on its canvas for the board's drop shadow; a board drawn with
 // less room gets no shadow, since a shadow cut by the canvas edge shows as a hard dark corner.
