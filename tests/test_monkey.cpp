@@ -32,7 +32,7 @@ namespace {
 using Store = tw::SettingsStore;
 
 // A player's hand edits of the store, each a different kind of damage.
-enum class Edit { None, OutOfRange, Extremes, WrongTypes, Everything };
+enum class Edit { None, OutOfRange, Extremes, WrongTypes, Everything, NearRewards };
 
 void damage(Store& s, Edit edit) {
     auto everyKey = [&](auto&& put) {
@@ -89,6 +89,19 @@ void damage(Store& s, Edit edit) {
                 s.setBool(k, true);
         });
         return;
+    case Edit::NearRewards:
+        // Not damaged: each open pack one level before a reward (rate-us, gift, tenth level).
+        s.setBool(keys::LaunchTWS, true);
+        s.setBool(keys::LaunchTWS1, true);
+        s.setBool(keys::isSFX, true);
+        s.setBool(keys::isBallSortDemo, true);
+        for (int p = 0; p < 3; ++p) s.setBool(keys::gTWisLvlOpen(p), true);
+        s.setInt(keys::gTWCrntLvl(0), 4);
+        s.setInt(keys::gTWCrntLvl(1), 3);
+        s.setInt(keys::gTWCrntLvl(2), 9);
+        s.setBool(keys::BallSortLvl10, true);
+        s.setInt(keys::gCoin, 500);
+        return;
     case Edit::Everything:
         // The last pack complete and every other almost, every theme owned, coins nearly full.
         s.setBool(keys::LaunchTWS, true);
@@ -120,6 +133,8 @@ const char* editName(Edit e) {
         return "WrongTypes";
     case Edit::Everything:
         return "Everything";
+    case Edit::NearRewards:
+        return "NearRewards";
     }
     return "?";
 }
@@ -158,15 +173,18 @@ std::vector<Move> findSolution(const Board& start, int budget = 4000) {
     std::function<bool(const Board&)> dfs = [&](const Board& b) {
         if (b.isSolved()) return true;
         if (--budget < 0 || !seen.insert(b.stands()).second) return false;
+        auto pure = [&](int s) {
+            const auto& st = b.stand(s);
+            return std::all_of(st.begin(), st.end(), [&](int c) { return c == st.back(); });
+        };
         std::vector<Move> moves = b.legalMoves();
-        // Onto its own colour first; a stand of one colour never moves into an empty one.
-        std::stable_partition(moves.begin(), moves.end(),
-                              [&](const Move& m) { return !b.isEmpty(m.to); });
+        // Onto a stand of its own colour only first, then onto its colour, then into an empty
+        // stand; a stand of one colour never moves into an empty one or onto a mixed one.
+        auto rank = [&](const Move& m) { return b.isEmpty(m.to) ? 2 : pure(m.to) ? 0 : 1; };
+        std::stable_sort(moves.begin(), moves.end(),
+                         [&](const Move& x, const Move& y) { return rank(x) < rank(y); });
         for (const Move& m : moves) {
-            const auto& from = b.stand(m.from);
-            if (b.isEmpty(m.to) &&
-                std::all_of(from.begin(), from.end(), [&](int c) { return c == from.back(); }))
-                continue;
+            if (pure(m.from) && (b.isEmpty(m.to) || !pure(m.to))) continue;
             Board next = b;
             next.apply(m);
             path.push_back(m);
@@ -358,24 +376,36 @@ private:
     }
 
     // One move of a solution, when a game scene is up and a short one is found.
+    // A run of moves of a solution, when a game scene is up and a short search finds one.
     void playWell() {
-        tw::Director& d = h_->director();
-        auto* game = h_->findType<BallSortMix>();
-        if (!game || d.isInTransition()) return wait();
-        Board b = game->board();
-        if (!(b == planFor_) || plan_.empty()) {
-            plan_ = findSolution(b);
-            std::reverse(plan_.begin(), plan_.end());
+        const int moves = 1 + pick(15);
+        for (int k = 0; k < moves; ++k) {
+            auto* game = h_->findType<BallSortMix>();
+            if (!game || h_->director().isInTransition()) return wait();
+            if (game->sourceStand() != -1) {
+                // Put the ball in hand back first.
+                h_->tap(game->stand(game->sourceStand()));
+                h_->frames(10);
+                continue;
+            }
+            Board b = game->board();
+            if (!(b == planFor_) || plan_.empty()) {
+                plan_ = findSolution(b);
+                std::reverse(plan_.begin(), plan_.end());
+            }
+            if (trace_) std::printf("monkey: play, plan of %zu\n", plan_.size());
+            if (plan_.empty()) return wait();
+            Move m = plan_.back();
+            plan_.pop_back();
+            h_->tap(game->stand(m.from));
+            h_->frames(6);
+            h_->tap(game->stand(m.to));
+            h_->frames(20);
+            planFor_ = b;
+            planFor_.apply(m);
+            if (!h_->findType<BallSortMix>() || !(h_->findType<BallSortMix>()->board() == planFor_))
+                return;
         }
-        if (plan_.empty()) return wait();
-        Move m = plan_.back();
-        plan_.pop_back();
-        h_->tap(game->stand(m.from));
-        h_->frames(6);
-        h_->tap(game->stand(m.to));
-        h_->frames(30);
-        planFor_ = b;
-        planFor_.apply(m);
     }
 
     void wait() {
@@ -538,7 +568,8 @@ TEST_P(MonkeyRun, NothingBreaks) {
     tw::MemorySettings store;
     damage(store, c.edit);
     Monkey monkey(seed);
-    Invariants inv(store, c.edit == Edit::None || c.edit == Edit::Everything);
+    Invariants inv(store, c.edit == Edit::None || c.edit == Edit::Everything ||
+                              c.edit == Edit::NearRewards);
     tw::CountingRenderer renderer;
     const int steps = stepsFor(c);
     int lives = 0;
@@ -588,7 +619,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{1, Edit::None, kPhone, 1500}, Case{2, Edit::None, kTall, 1500},
                     Case{3, Edit::None, kPhone, 1500}, Case{4, Edit::OutOfRange, kPhone, 1000},
                     Case{5, Edit::Extremes, kTall, 1000}, Case{6, Edit::WrongTypes, kPhone, 1000},
-                    Case{7, Edit::Everything, kPhone, 1000}),
+                    Case{7, Edit::Everything, kPhone, 1000},
+                    Case{8, Edit::NearRewards, kPhone, 1500}),
     [](const testing::TestParamInfo<Case>& info) {
         return std::string(editName(info.param.edit)) + "_" + std::to_string(info.param.seed);
     });
