@@ -251,6 +251,28 @@ TEST_F(Aids, TheLastFreeUndoSpentOnAVanishedMoveStillShowsTheVideoButton) {
 
 // --- Restart ----------------------------------------------------------------------------------
 
+TEST_F(Aids, TapsWhileTheBallsOfALateRestartFlyHomeChangeNothing) {
+    h.tap(g->restartButton());
+    h.advance(1.5); // the first restart: at once
+    h.tap(g->restartButton());
+    h.advance(1.95); // input is back; the balls started home 1.9 s after the tap
+    h.tapStand(0);
+    h.advance(0.1);
+    h.tapStand(3);
+    h.advance(1.0);
+    ASSERT_TRUE(balls(3).empty());
+    for (int s = 0; s < 3; ++s)
+        for (int j = 0; j < 3; ++j) {
+            ASSERT_EQ(balls(s).size(), 3u);
+            SCOPED_TRACE(testing::Message() << s << " " << j);
+            EXPECT_EQ(balls(s)[static_cast<size_t>(j)], (Cell{s, j}));
+            EXPECT_EQ(g->ball({s, j})->position(), g->slotPosition(s, j));
+        }
+    EXPECT_EQ(g->sourceStand(), -1);
+    EXPECT_FALSE(g->isBusy());
+    EXPECT_EQ(g->valUndo(), 0);
+}
+
 TEST_F(Aids, EverySecondRestartComesOneAndAHalfSecondsLate) {
     const int colours = g->level().colourCount;
     auto atStart = [&] {

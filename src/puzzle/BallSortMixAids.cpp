@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kUndoPerVideo = 3;
+constexpr float kBallsHome = 0.2f, kBallsHomeBounce = 0.2f; // a restart's flight home and jump
 constexpr tw::Vec2 kCentre{384, 512};
 constexpr tw::Vec2 kOfferPanelAt{384, 550}, kWatchAt{384, 325}, kCloseAt{670, 830};
 constexpr float kOfferZ = 10;
@@ -165,7 +166,19 @@ void BallSortMix::restartStep() {
     ++adFlg;
     if (adFlg == 2) {
         adFlg = 0;
-        runAction(tw::seq(tw::delay(0.5), tw::delay(1), tw::callFunc([this] { resetBoard(); })));
+        // By then the player has the board again: the reset waits for a ball in flight to land,
+        // and holds the board while the balls fly home, or they would land where the board no
+        // longer has them.
+        runAction(tw::seq(tw::delay(0.5), tw::delay(1), tw::callFunc([this] {
+                              schedule("lateReset", [this](float) {
+                                  if (busy_) return;
+                                  unschedule("lateReset");
+                                  busy_ = true;
+                                  resetBoard();
+                                  runAction(tw::seq(tw::delay(kBallsHome + kBallsHomeBounce),
+                                                    tw::callFunc([this] { busy_ = false; })));
+                              });
+                          })));
     } else {
         resetBoard();
     }
@@ -179,7 +192,8 @@ void BallSortMix::resetBoard() {
         for (int j = 0; j < level_.tubeLength[static_cast<size_t>(k)]; ++j) {
             tw::Sprite* b = balls_[static_cast<size_t>(k)][static_cast<size_t>(j)];
             if (!b) continue;
-            b->runAction(tw::seq(tw::moveTo(0.2, slotPosition(k, j)), bounce(0.2)));
+            b->runAction(
+                tw::seq(tw::moveTo(kBallsHome, slotPosition(k, j)), bounce(kBallsHomeBounce)));
             b->setLocalZOrder(j + 1);
         }
     for (int s = 0; s < index_; ++s) refreshStand(s);
