@@ -393,7 +393,6 @@ private:
                 plan_ = findSolution(b);
                 std::reverse(plan_.begin(), plan_.end());
             }
-            if (trace_) std::printf("monkey: play, plan of %zu\n", plan_.size());
             if (plan_.empty()) return wait();
             Move m = plan_.back();
             plan_.pop_back();
