@@ -391,3 +391,60 @@ TEST(MenuTallPhone, LaysOutForTheTallClass) {
         EXPECT_LE(r.maxY(), 1024);
     }
 }
+
+TEST(MenuPhone, LayoutOfThePacksTheRowAndTheUnlockPopup) {
+    ScreenHarness h;
+    h.setProgress(0, 25);
+    h.start(LMBallSort::scene());
+    h.advance(kSettled);
+    auto* menu = h.findType<LMBallSort>();
+    EXPECT_FLOAT_EQ(menu->scaleY(), 0.76f);
+    EXPECT_FLOAT_EQ(h.byImage("bg_1.png")->scaleY(), 1.02f);
+
+    tw::Label* title = h.byText("GAME MODE");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->position(), (tw::Vec2{384, 1130}));
+    EXPECT_EQ(title->style().font, "calibrib.ttf");
+    EXPECT_FLOAT_EQ(title->style().size, 70);
+    EXPECT_EQ(title->color(), (tw::Color3B{0, 47, 70}));
+
+    const struct {
+        const char* image;
+        float x;
+    } row[] = {{"more_game.png", 320},
+               {"rate_us_button.png", 448},
+               {"ms_sound_on_button.png", 576},
+               {"ms_music_on_button.png", 704}};
+    for (const auto& b : row)
+        EXPECT_EQ(h.byImage(b.image)->position(), (tw::Vec2{b.x, 50})) << b.image;
+
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        tw::Sprite* button = menu->packButton(i);
+        const tw::Size bs = button->contentSize();
+        EXPECT_EQ(button->position(), (tw::Vec2{384, 960.0f - 185 * i}));
+        tw::Label* label = menu->progressLabel(i);
+        EXPECT_EQ(label->position(), (tw::Vec2{450, 0.65f * bs.height}));
+        EXPECT_EQ(label->anchorPoint(), (tw::Vec2{1, 0.5f}));
+        EXPECT_EQ(label->alignment(), tw::TextAlign::Right);
+        EXPECT_FLOAT_EQ(label->style().size, 38);
+        EXPECT_TRUE(label->style().bold);
+        EXPECT_EQ(label->color(), (tw::Color3B{0, 47, 70}));
+        EXPECT_EQ(menu->progressBar(i)->position(), (tw::Vec2{227, 33.5f}));
+        const float inset = i < 2 ? 58 : 63; // play icons sit further right than locks
+        EXPECT_EQ(menu->packIcon(i)->position(),
+                  (tw::Vec2{bs.width - inset, bs.height * 0.5f + 3}));
+    }
+
+    h.tap(menu->packButton(2));
+    h.advance(1.2);
+    ASSERT_NE(menu->popupBoard(), nullptr);
+    EXPECT_EQ(menu->popupBoard()->position(), (tw::Vec2{384, 570}));
+    EXPECT_EQ(menu->unlockButton()->position(), (tw::Vec2{384, 430}));
+    EXPECT_EQ(menu->closeButton()->position(), (tw::Vec2{660, 780}));
+    tw::Node* backdrop = h.byImage("bg_blank.png");
+    EXPECT_EQ(backdrop->position(), (tw::Vec2{384, 512}));
+    EXPECT_FLOAT_EQ(backdrop->scaleX(), 2);
+    EXPECT_FLOAT_EQ(backdrop->scaleY(), 2);
+    EXPECT_EQ(backdrop->parent()->localZOrder(), 150);
+}
