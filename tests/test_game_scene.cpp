@@ -169,7 +169,17 @@ TEST(GameBoard, ATenthLevelOpensTheEarnedStandOnlyWhenOwed) {
         tw::Sprite* counted = bigLevel ? g->lockIcon(0) : g->lockIcon(1);
         EXPECT_EQ(counted->tag(), c.opens ? 1 : 0);
         EXPECT_FALSE(h.store->getBool(keys::BallSortLvl10));
-        h.advance(1 + 6 * 0.3 + 0.1);
+        if (c.opens) {
+            // Pack 0 level 11 draws small stands: the icon pulses from 0.8 to 0.7, not to 1.1.
+            ASSERT_TRUE(g->smallBalls());
+            h.advance(1 + 0.3 - 0.5); // the entrance's half second has gone by
+            EXPECT_NEAR(counted->scale(), 0.7f, 0.02f);
+            h.advance(0.3);
+            EXPECT_NEAR(counted->scale(), 0.8f, 0.02f);
+            h.advance(4 * 0.3 + 0.1);
+        } else {
+            h.advance(1 + 6 * 0.3 + 0.1);
+        }
         EXPECT_EQ(counted->opacity(), c.opens ? 0 : 255);
     }
 }
@@ -292,6 +302,29 @@ TEST(GameScreen, SettingsButtonOpensThePopupAndTheStartDoesNotComeBack) {
     h.tapStand(0);
     EXPECT_EQ(g->background()->opacity(), 255); // the start rule stays done
     EXPECT_EQ(g->sourceStand(), 0);
+}
+
+// The popup's re-skin keeps an undo button that has run out on its video image.
+TEST(GameScreen, ReskinAfterTheSettingsPopupKeepsTheVideoUndoWhenNoneAreLeft) {
+    for (int skin : {0, 4}) {
+        GameHarness h;
+        flgSkin = skin;
+        BallSortMix* g = h.open(0, 0);
+        SCOPED_TRACE(skin);
+        h.start();
+        h.store->setInt(keys::globleUndo, 0);
+        h.tap(g->settingsButton());
+        h.advance(1.5);
+        Setting* popup = h.findType<Setting>();
+        ASSERT_NE(popup, nullptr);
+        h.tap(popup->closeButton());
+        h.advance(1);
+        ASSERT_EQ(h.findType<Setting>(), nullptr);
+        EXPECT_EQ(g->undoButton()->describe(),
+                  skin == 4 ? "b2_undo_video_btn.png" : "undo_video_btn.png");
+        EXPECT_EQ(g->restartButton()->describe(),
+                  skin == 4 ? "b2_suffle_btn.png" : "b_suffle_btn.png");
+    }
 }
 
 TEST(GameScreen, BackDoesNothingBeforeTheFirstTapAndOpensSettingsAfter) {
