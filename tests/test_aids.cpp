@@ -378,6 +378,21 @@ TEST_F(Offer, AWatchedVideoUnlocksExactlyTheTappedStand) {
         EXPECT_EQ(g->offerPanel()->position(), (tw::Vec2{384, 550}));
         EXPECT_EQ(item("u_watch_now_btn.png")->position(), (tw::Vec2{384, 325}));
         EXPECT_EQ(item("close_button.png")->position(), (tw::Vec2{670, 830}));
+        // Drawn above the board, behind a full-window blocker that takes every other touch.
+        EXPECT_EQ(g->offerPanel()->image(), "unlock_tube_pop.png");
+        for (const char* image : {"u_watch_now_btn.png", "close_button.png"})
+            EXPECT_EQ(item(image)->globalZOrder(), 10) << image;
+        EXPECT_EQ(g->offerPanel()->globalZOrder(), 10);
+        const tw::Node* blank = nullptr;
+        for (tw::Node* n : g->children())
+            if (n->typeName() == std::string("Menu") && n != g->offerButtons() &&
+                n->children().size() == 1 && n->children()[0]->describe() == "bg_blank.png")
+                blank = n->children()[0];
+        ASSERT_NE(blank, nullptr);
+        EXPECT_EQ(blank->parent()->position(), (tw::Vec2{0, 0}));
+        EXPECT_EQ(blank->position(), (tw::Vec2{384, 512}));
+        EXPECT_FLOAT_EQ(blank->scale(), 2);
+        EXPECT_EQ(blank->globalZOrder(), 10);
         press("u_watch_now_btn.png");
         EXPECT_EQ(g->offerPanel(), nullptr);
         EXPECT_EQ(g->offerButtons(), nullptr);

@@ -3,6 +3,7 @@
 #include "GameHarness.h"
 #include "app/StoredKeys.h"
 #include "engine/Label.h"
+#include "engine/Particles.h"
 #include "engine/ProgressBar.h"
 #include "menus/LBallSort.h"
 #include "menus/LMBallSort.h"
@@ -38,7 +39,104 @@ struct PanelHarness : GameHarness {
 
 constexpr double kLock = 1.8;
 
+// Every node a panel makes draws above the game scene: global z-order 2, the coin count 3.
+void expectDrawnAbove(const tw::Node* panel, const tw::Node* count) {
+    for (const tw::Node* n : panel->children()) {
+        EXPECT_EQ(n->globalZOrder(), n == count ? 3 : 2) << n->typeName() << " " << n->describe();
+        expectDrawnAbove(n, count);
+    }
+}
+
+// The dimmers, board and coin counter both panels share.
+template <class P> void expectSharedLayout(PanelHarness& h, P* p) {
+    const auto& top = p->children();
+    ASSERT_GE(top.size(), 3u);
+    for (int i : {0, 1}) {
+        auto* dim = static_cast<tw::Sprite*>(top[static_cast<size_t>(i)]);
+        EXPECT_EQ(dim->image(), "bg_blank.png");
+        EXPECT_EQ(dim->position(), (Vec2{384, 512}));
+        EXPECT_FLOAT_EQ(dim->scale(), 2);
+        EXPECT_EQ(dim->opacity(), i == 0 ? 255 : 100);
+    }
+    EXPECT_EQ(top[2], p->board());
+    EXPECT_EQ(p->board()->image(), "lvl_c_pop.png");
+    EXPECT_EQ(p->board()->position(), (Vec2{384, 630}));
+    const tw::Label* level = p->levelLabel();
+    EXPECT_EQ(level->parent(), p->board());
+    EXPECT_EQ(level->style().font, "calibrib.ttf");
+    EXPECT_FLOAT_EQ(level->style().size, 55);
+    EXPECT_EQ(level->color(), (tw::Color3B{0, 60, 111}));
+
+    EXPECT_EQ(p->coinIcon()->image(), "h_coin_btn.png");
+    EXPECT_EQ(p->coinIcon()->position(), (Vec2{690, 1143}));
+    const tw::Size icon = p->coinIcon()->contentSize();
+    EXPECT_EQ(p->coinCountLabel()->parent(), p->coinIcon());
+    EXPECT_EQ(p->coinCountLabel()->position(), (Vec2{icon.width / 2 + 27, icon.height / 2 - 2}));
+    EXPECT_FLOAT_EQ(p->coinCountLabel()->style().size, 40);
+    EXPECT_EQ(p->coinCountLabel()->string(), std::to_string(h.store->getInt(keys::gCoin)));
+    EXPECT_EQ(p->burst()->describe(), "full_particle.plist");
+    EXPECT_EQ(p->burst()->position(), (Vec2{384, 512}));
+    EXPECT_EQ(p->coin(0)->image(), "diamond_partical_0.png");
+    expectDrawnAbove(p, p->coinCountLabel());
+}
+
 } // namespace
+
+TEST(LevelCompletePanel, LaidOutWhereItsPartsBelong) {
+    PanelHarness h;
+    auto* p = h.openPanel<LCBallSort>(0, 4);
+    expectSharedLayout(h, p);
+    const tw::Size b = p->board()->contentSize();
+    EXPECT_EQ(p->shine()->image(), "lvl_c_ani.png");
+    EXPECT_EQ(p->shine()->parent(), p->board());
+    EXPECT_EQ(p->shine()->localZOrder(), -1);
+    EXPECT_EQ(p->shine()->position(), (Vec2{b.width * 0.5f, b.height * 0.7f}));
+    EXPECT_EQ(p->levelLabel()->position(), (Vec2{b.width / 2, b.height / 2 + 125}));
+    EXPECT_EQ(p->tube()->image(), "lc_tube_fill_animationl_.png");
+    EXPECT_EQ(p->tube()->parent(), p);
+    EXPECT_EQ(p->tube()->position(), (Vec2{384, 480}));
+    EXPECT_EQ(p->pole()->image(), "lc_poll.png");
+    EXPECT_EQ(p->pole()->position(), (Vec2{b.width / 2, b.height / 2 - 90}));
+    const tw::Size pole = p->pole()->contentSize();
+    EXPECT_EQ(p->progressBar()->parent(), p->pole());
+    EXPECT_EQ(p->progressBar()->image(), "poll_progress.png");
+    EXPECT_EQ(p->progressBar()->position(), (Vec2{pole.width / 2, 148}));
+    EXPECT_EQ(p->progressBar()->midpoint(), (Vec2{0.5f, 0}));
+    EXPECT_EQ(p->progressBar()->barChangeRate(), (Vec2{0, 1}));
+    EXPECT_EQ(p->percentLabel()->parent(), p->pole());
+    EXPECT_EQ(p->percentLabel()->position(), (Vec2{pole.width / 2, 40}));
+    EXPECT_FLOAT_EQ(p->percentLabel()->style().size, 28);
+    EXPECT_EQ(p->percentLabel()->color(), tw::kBlack);
+    EXPECT_EQ(p->rewardLabel()->parent(), p->board());
+    EXPECT_EQ(p->rewardLabel()->position(), (Vec2{b.width / 2, b.height / 2 + 125 - 50}));
+    EXPECT_FLOAT_EQ(p->rewardLabel()->style().size, 35);
+    EXPECT_EQ(p->rewardLabel()->color(), p->levelLabel()->color());
+    EXPECT_EQ(p->nextButton()->image(), "lc_next_btn.png");
+    EXPECT_EQ(p->nextButton()->position(), (Vec2{384, 330}));
+}
+
+TEST(GiftPanel, LaidOutWhereItsPartsBelong) {
+    PanelHarness h;
+    auto* p = h.openPanel<LCBallSortGift>(0, 3);
+    expectSharedLayout(h, p);
+    const tw::Size b = p->board()->contentSize();
+    EXPECT_EQ(p->levelLabel()->position(), (Vec2{b.width / 2, b.height / 2 + 120}));
+    EXPECT_EQ(p->box()->image(), "gift_box_down.png");
+    EXPECT_EQ(p->box()->parent(), p->board());
+    EXPECT_EQ(p->box()->position(), (Vec2{b.width / 2, b.height * 0.43f}));
+    const tw::Size box = p->box()->contentSize();
+    const Vec2 centre{box.width / 2, box.height / 2};
+    // The lid comes last, over the gems and the prize.
+    EXPECT_EQ(p->box()->children(), (std::vector<tw::Node*>{p->gemBed(), p->prize(), p->lid()}));
+    EXPECT_EQ(p->gemBed()->image(), "gift_box_gems.png");
+    EXPECT_EQ(p->lid()->image(), "gift_box_up.png");
+    for (const tw::Sprite* part : {p->gemBed(), p->prize(), p->lid()})
+        EXPECT_EQ(part->position(), centre) << part->image();
+    EXPECT_EQ(p->freeGiftButton()->image(), "free_gift_btn.png");
+    EXPECT_EQ(p->freeGiftButton()->position(), (Vec2{254, 330}));
+    EXPECT_EQ(p->nextButton()->image(), "next_btn_2.png");
+    EXPECT_EQ(p->nextButton()->position(), (Vec2{514, 330}));
+}
 
 // --- Level-complete panel: the pole and the tenth level ---------------------------------------
 
@@ -333,6 +431,7 @@ TEST(GiftPanel, APaidVideoOpensTheBoxPaysItsPrizeAndGoesOnByItself) {
 
         // The lid lifts away and the prize rises; the label shows the balance 1.9 s on.
         h.advance(1.2);
+        EXPECT_EQ(p->coin(29)->position(), (Vec2{339, 630})) << "the coins rise from the box";
         EXPECT_EQ(p->lid()->scale(), 0);
         EXPECT_FLOAT_EQ(p->gemBed()->scale(), 1);
         EXPECT_FLOAT_EQ(p->prize()->scale(), 1);
