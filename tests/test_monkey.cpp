@@ -434,8 +434,7 @@ public:
     }
     void attach(AppHarness& h) {
         h_ = &h;
-        scene_ = nullptr;
-        game_ = nullptr;
+        boardKey_ = {};
     }
 
     void check(int step) {
@@ -514,11 +513,16 @@ private:
             }
         }
         checkSprites(*game, b);
-        const void* key = h_->director().runningScene();
-        if (key != scene_ || game != game_ || game->index() != index_) {
-            scene_ = key;
-            game_ = game;
-            index_ = game->index();
+        // A new scene can be allocated where the old one was, so the level itself is part of
+        // what tells one board from the next.
+        const BoardKey key{h_->director().runningScene(),
+                           game,
+                           game->index(),
+                           whichLevel,
+                           whichSubLevel,
+                           b.capacity()};
+        if (key != boardKey_) {
+            boardKey_ = key;
             colours_ = colours;
         }
         ASSERT_EQ(colours, colours_);
@@ -551,9 +555,13 @@ private:
     bool sound_;
     std::map<std::string, Store::Value> initial_;
     std::map<std::string, int> screens_;
-    const void* scene_ = nullptr;
-    const BallSortMix* game_ = nullptr;
-    int index_ = -1;
+    struct BoardKey {
+        const void* scene = nullptr;
+        const BallSortMix* game = nullptr;
+        int index = -1, pack = -1, level = -1, capacity = -1;
+        bool operator==(const BoardKey&) const = default;
+    };
+    BoardKey boardKey_;
     std::map<int, int> colours_;
 };
 
