@@ -137,6 +137,31 @@ TEST_F(Moves, AFullStandTakesNoBallButGivesUpItsTop) {
     EXPECT_EQ(g->complete(), 3);
 }
 
+// The check that follows a drop back comes 0.1 s later; a move tapped in between must not finish
+// its stand while the ball is still in the air.
+TEST_F(Moves, AStandIsFinishedOnlyOnceItsLastBallHasLanded) {
+    h.move(0, 3); // stand 0 holds 0 0
+    h.tapStand(3);
+    h.advance(0.1);
+    h.tapStand(1); // full: the 1 goes back, the 0 on top of stand 1 comes up
+    h.advance(0.14);
+    ASSERT_EQ(g->sourceStand(), 1);
+    ASSERT_FALSE(g->isBusy());
+    h.sound->effects.clear();
+    tw::Sprite* b = held();
+    h.tapStand(0);  // 0 onto 0 0
+    h.advance(0.1); // the drop back's check has run; the ball is not down yet
+    ASSERT_NE(b->position(), g->slotPosition(0, 2));
+    EXPECT_FALSE(g->isCompleted(0));
+    EXPECT_EQ(h.sound->count("particle.mp3"), 0);
+    EXPECT_FALSE(g->emitter(0)->isActive());
+    h.advance(0.1);
+    EXPECT_EQ(b->position(), g->slotPosition(0, 2));
+    EXPECT_TRUE(g->isCompleted(0));
+    EXPECT_EQ(h.sound->count("particle.mp3"), 1);
+    EXPECT_EQ(g->complete(), 2);
+}
+
 TEST_F(Moves, TapsWhileABallIsMovingChangeNothing) {
     h.tapStand(0);
     h.tapStand(3); // during the lift

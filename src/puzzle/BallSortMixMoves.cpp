@@ -237,8 +237,17 @@ int BallSortMix::pzlDone() {
     for (int i = 0; i < index_; ++i) {
         const size_t iu = static_cast<size_t>(i);
         if (completed_[iu] || count(i) != cap) continue;
-        // A stand whose top ball is in hand is not whole yet.
+        // A stand whose top ball is in hand is not whole yet, nor one whose last ball is still on
+        // its way down (a move tapped just after a drop back, whose check comes 0.1 s later): it
+        // is finished when that ball lands, by the move's own check.
         if (hasBallInHand() && i == source_) continue;
+        const auto& cells = stacks_[iu];
+        bool resting = true;
+        for (int j = 0; j < cap && resting; ++j) {
+            const tw::Sprite* b = ball(cells[static_cast<size_t>(j)]);
+            resting = b && b->position() == slotPosition(i, j);
+        }
+        if (!resting) continue;
         int match = 1;
         const std::vector<int>& colours = board_.stand(i);
         const int firstColour = colours.front();
