@@ -1,7 +1,9 @@
 // Whole levels played by taps on the stands, with the moves the solver finds, and the ending:
 // which panel opens after which level, and when.
 #include "GameHarness.h"
+#include "menus/LBallSort.h"
 #include "popups/RateUsPopup.h"
+#include "popups/Setting.h"
 #include "puzzle/model/Solver.h"
 #include "rewards/LCBallSort.h"
 #include "rewards/LCBallSortGift.h"
@@ -130,4 +132,28 @@ TEST(Completion, AStandFinishedWhileOtherColoursRemainOpensNoPanel) {
     EXPECT_EQ(g->complete(), 2);
     h.advance(3);
     EXPECT_FALSE(ending(h).complete || ending(h).gift);
+}
+
+TEST(Completion, BetweenTheLastBallAndThePanelTheSettingsPopupStaysShut) {
+    // Both ways to open it; with the popup under the panel, leaving by Back switched the next
+    // screen's input off for good.
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Back key" : "settings button");
+        GameHarness h;
+        BallSortMix* g = h.open(1, 0);
+        h.start();
+        playToTheEnd(h, g);
+        if (byKey)
+            h.back();
+        else
+            h.tap(g->settingsButton());
+        h.advance(1.0);
+        EXPECT_EQ(h.findType<Setting>(), nullptr);
+        ASSERT_NE(h.findType<LCBallSort>(), nullptr);
+        h.advance(2.0); // the panel's input lock is over
+        h.back();       // the panel leaves for the level select
+        h.advance(2.0);
+        EXPECT_NE(h.findType<LBallSort>(), nullptr);
+        EXPECT_TRUE(h.engine->events().isEnabled());
+    }
 }

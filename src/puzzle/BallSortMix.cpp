@@ -114,7 +114,9 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
         [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); },
         [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); }, true);
     m.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode key) {
-        if (isPushScene) return;
+        // Once the level is solved its panel is on the way; a popup under it would outlive
+        // the panel's way out and leave the next screen without input.
+        if (isPushScene || self->complete() == 0) return;
         // Once the game has started, Back opens the settings popup (no re-skin wait here).
         if (key == tw::KeyCode::Back && self->startHint_->opacity() == 0) {
             isPushScene = true;

@@ -51,7 +51,8 @@ bool BallSortMix::buttonsTouched(bool& continueToStands) {
     auto hit = [](tw::Node* b) {
         return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(location);
     };
-    if (hit(settingsButton_)) {
+    // Not once the level is solved: see the Back key.
+    if (level_.complete != 0 && hit(settingsButton_)) {
         clickedSound();
         isPushScene = true;
         schedule("updateSetting", [this](float) { updateSetting(); });
