@@ -173,6 +173,25 @@ TEST(SettingsPopup, BackClosesOnceAndATapOutsideDoesNothing) {
     EXPECT_FALSE(isPushScene);
 }
 
+TEST(SettingsPopup, ButtonsTappedWhileItShrinksAwayDoNothing) {
+    // Input is back 0.1 s into the close, the popup goes 0.2 s later: a button that started
+    // then would go with it and leave input off for good.
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        SettingRig r;
+        r.h.back();
+        r.h.advance(0.15);
+        ASSERT_TRUE(r.h.engine->events().isEnabled());
+        Setting* p = r.popup;
+        r.h.tap(which == 0 ? p->closeButton() : which == 1 ? p->levelsButton() : p->homeButton());
+        r.h.advance(3);
+        EXPECT_EQ(r.h.findType<Setting>(), nullptr);
+        EXPECT_NE(r.h.findType<BallSortMix>(), nullptr);
+        EXPECT_TRUE(r.h.engine->events().isEnabled());
+        EXPECT_FALSE(isPushScene);
+    }
+}
+
 TEST(SettingsPopup, TheThemeShopOpensOnTopAndClosesThePopupOnlyAfterAChoice) {
     for (bool choose : {false, true}) {
         SCOPED_TRACE(choose ? "chosen" : "not chosen");

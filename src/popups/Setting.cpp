@@ -130,7 +130,9 @@ void Setting::inputOff() {
 
 bool Setting::onTouchBegan(const tw::Touch& touch) {
     location = convertToNodeSpace(touch.location);
-    if (isTheme) return true;
+    // Once closing or leaving no button answers: input comes back before the popup has gone,
+    // and a press started then would go with it and leave input off.
+    if (isTheme || leaving_) return true;
     auto ready = [](tw::Sprite* b) {
         return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(location);
     };
