@@ -65,7 +65,8 @@ TEST(Actions, RepeatForeverKeepsRunningAndRepeatCounts) {
     Node* n;
     h.director().runWithScene(sceneWith(&n));
     int loops = 0, times = 0;
-    n->runAction(repeatForever(seq(scaleTo(0.5, 1.1f), scaleTo(0.5, 1), callFunc([&] { ++loops; }))));
+    n->runAction(
+        repeatForever(seq(scaleTo(0.5, 1.1f), scaleTo(0.5, 1), callFunc([&] { ++loops; }))));
     n->runAction(repeat(seq(delay(0.1), callFunc([&] { ++times; })), 3));
     h.advance(10);
     EXPECT_EQ(loops, 10);
@@ -96,7 +97,8 @@ TEST(Actions, NodeRemovingItselfFromItsOwnActionOrTimerIsSafe) {
     bool after = false;
     child->runAction(seq(delay(0.1), removeSelf(), callFunc([&] { after = true; })));
     Node* other = n->addChild(create<Node>());
-    other->scheduleOnce("bye", [other](float) { other->removeFromParent(); }, 0.2f);
+    other->scheduleOnce(
+        "bye", [other](float) { other->removeFromParent(); }, 0.2f);
     h.advance(0.5);
     EXPECT_FALSE(after); // a removed node runs nothing more
     EXPECT_EQ(n->childCount(), 0u);
@@ -107,9 +109,11 @@ TEST(Timers, OnceRepeatedAndCancelled) {
     Node* n;
     h.director().runWithScene(sceneWith(&n));
     int once = 0, every = 0, interval = 0;
-    n->scheduleOnce("once", [&](float) { ++once; }, 0.5f);
+    n->scheduleOnce(
+        "once", [&](float) { ++once; }, 0.5f);
     n->schedule("every", [&](float) { ++every; });
-    n->schedule("interval", [&](float) { ++interval; }, 0.25f);
+    n->schedule(
+        "interval", [&](float) { ++interval; }, 0.25f);
     h.frames(29);
     EXPECT_EQ(once, 0);
     h.frames(1);
@@ -151,6 +155,26 @@ TEST(Scenes, ReplacedSceneTakesActionsTimersAndListenersWithIt) {
     EXPECT_EQ(touched, 0);
 }
 
+TEST(Scenes, ASceneHearsNothingOnceItsReplacementIsAskedFor) {
+    Harness h;
+    Node* n;
+    h.director().runWithScene(sceneWith(&n));
+    int touched = 0, keys = 0;
+    addTouchListener(n, [&](const Touch&) { return ++touched, true; });
+    addBackKeyListener(n, [&](KeyCode) { ++keys; });
+    Node* next;
+    h.director().replaceScene(sceneWith(&next));
+    // Still the running scene until the frame ends, but already on its way out.
+    h.tap({10, 10});
+    h.back();
+    EXPECT_EQ(touched + keys, 0);
+    int nextTouched = 0;
+    addTouchListener(next, [&](const Touch&) { return ++nextTouched, true; });
+    h.frames(1);
+    h.tap({10, 10});
+    EXPECT_EQ(nextTouched, 1);
+}
+
 TEST(Scenes, FadeRunsBothScenesAndBlocksTouchesUntilItEnds) {
     Harness h;
     Node* first;
@@ -180,7 +204,8 @@ TEST(Input, FrontMostFirstSwallowingAndClaims) {
     std::vector<std::string> order;
     auto listen = [&](Node* node, std::string name, bool claim, bool swallow) {
         auto* l = addTouchListener(
-            node, [&order, name, claim](const Touch&) { return order.push_back(name + ".began"), claim; },
+            node,
+            [&order, name, claim](const Touch&) { return order.push_back(name + ".began"), claim; },
             {}, [&order, name](const Touch&) { order.push_back(name + ".ended"); }, swallow);
         return l;
     };

@@ -245,6 +245,19 @@ TYPED_TEST(BothPanels, InputIsOffForTheFirstMomentsThenBackLeavesForTheLevelSele
     EXPECT_EQ(whichSubLevel, 2);
 }
 
+TYPED_TEST(BothPanels, ANextPressInTheMomentOfBackLeavesTheLevelSelectAnswering) {
+    PanelHarness h;
+    auto* p = h.openPanel<TypeParam>(0, 2);
+    h.advance(kLock + 0.1);
+    const int coins = h.coins();
+    h.back();
+    h.tap(p->nextButton()); // before the frame ends: the panel is already on its way out
+    h.advance(3);
+    EXPECT_TRUE(h.template showing<LBallSort>());
+    EXPECT_TRUE(h.engine->events().isEnabled());
+    EXPECT_EQ(h.coins(), coins);
+}
+
 TYPED_TEST(BothPanels, WhileTheRateUsPopupIsOpenNeitherButtonNorBackReacts) {
     PanelHarness h;
     auto* p = h.openPanel<TypeParam>(0, 4);

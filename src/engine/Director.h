@@ -68,6 +68,8 @@ public:
     bool hasEnded() const { return ended_; }
     Scene* runningScene() const;
     bool isInTransition() const { return transition_ != nullptr; }
+    // A scene change was asked for and happens at the end of this frame.
+    bool hasPendingSceneChange() const { return !pending_.empty(); }
 
     // --- Frame -------------------------------------------------------------------------------
     void frame(double dt);

@@ -13,7 +13,11 @@ EventDispatcher::Active* EventDispatcher::find(int id) {
     return nullptr;
 }
 
-bool EventDispatcher::deliverable() const { return enabled_ && !director_.isInTransition(); }
+// A scene that is being replaced hears nothing more: what it started now would die with it at the
+// end of the frame, after the next scene has already set input up for itself.
+bool EventDispatcher::deliverable() const {
+    return enabled_ && !director_.isInTransition() && !director_.hasPendingSceneChange();
+}
 
 void EventDispatcher::touchBegan(Vec2 world, int id) {
     std::erase_if(active_, [&](const Active& a) { return a.id == id; });
