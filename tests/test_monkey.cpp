@@ -212,10 +212,14 @@ public:
     void step() {
         nodes_ = h_->director().nodesInDrawOrder();
         int roll = pick(100);
-        if (trace_)
-            std::printf("monkey: roll %d input %d push %d theme %d rate %d t=%.2f\n", roll,
+        if (trace_) {
+            std::string layers;
+            for (tw::Node* n : nodes_)
+                if (dynamic_cast<tw::Layer*>(n)) layers += std::string(n->typeName()) + " ";
+            std::printf("monkey: roll %d input %d push %d theme %d rate %d t=%.2f %s\n", roll,
                         h_->engine->events().isEnabled(), isPushScene, isTheme, isRateUsPopup,
-                        h_->director().time());
+                        h_->director().time(), layers.c_str());
+        }
         if (roll < 40)
             tapSomething();
         else if (roll < 50)
@@ -398,6 +402,8 @@ private:
             plan_.pop_back();
             h_->tap(game->stand(m.from));
             h_->frames(6);
+            // The first tap may have been the one that sends the scene away.
+            if (h_->findType<BallSortMix>() != game || h_->director().isInTransition()) return;
             h_->tap(game->stand(m.to));
             h_->frames(20);
             planFor_ = b;
@@ -598,10 +604,16 @@ TEST_P(MonkeyRun, NothingBreaks) {
             if (i % 16 == 0) h->director().draw(renderer);
         }
         // Whatever was under way settles, or the process ends in the middle of it.
+        if (std::getenv("TINTWELL_MONKEY_TRACE")) std::printf("monkey: end of life %d\n", lives);
         if (monkey.pick(2)) {
             h->advance(15);
             inv.check(done);
             if (HasFatalFailure()) return;
+            // Whatever happened, the screen it came to rest on answers the player again.
+            std::string layers;
+            for (tw::Node* n : h->director().nodesInDrawOrder())
+                if (dynamic_cast<tw::Layer*>(n)) layers += std::string(n->typeName()) + " ";
+            EXPECT_TRUE(h->engine->events().isEnabled()) << "life " << lives << ": " << layers;
         }
         store = tw::MemorySettings();
         for (auto& [key, value] : h->store->values()) {
