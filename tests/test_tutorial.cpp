@@ -121,6 +121,30 @@ TEST_F(Tutorial, TheTwoTapsMoveTheBallAndStartTheFirstLevelOfPackZero) {
     EXPECT_TRUE(h.showing<BallSortMix>());
 }
 
+TEST(TutorialChoices, ALevelChosenBeyondPackZeroStartsPackZeroWithinItsLevels) {
+    // A damaged store can show a new player a long pack's later levels; the tutorial then still
+    // leads into pack 0, at its next level rather than at a number it does not have.
+    struct Case {
+        int chosen, stored0, expected;
+    };
+    for (Case c : {Case{344, 0, 0}, Case{344, 17, 17}, Case{260, 250, 249}, Case{12, 3, 12}}) {
+        SCOPED_TRACE(c.chosen);
+        ScreenHarness h;
+        h.setProgress(0, c.stored0);
+        whichLevel = 2;
+        whichSubLevel = c.chosen;
+        h.start(BallSortDemo::scene());
+        auto* demo = h.findType<BallSortDemo>();
+        h.advance(0.5);
+        h.tap(demo->stand(1));
+        h.advance(0.2);
+        h.tap(demo->stand(0));
+        h.advance(2.0);
+        EXPECT_EQ(whichLevel, 0);
+        EXPECT_EQ(whichSubLevel, c.expected);
+    }
+}
+
 TEST_F(Tutorial, IgnoresTapsBeforeItIsReadyAndDuringTheMove) {
     open();
     h.tap(left()); // input is off for 0.5 s

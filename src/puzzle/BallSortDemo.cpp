@@ -1,6 +1,7 @@
 #include "puzzle/BallSortDemo.h"
 
 #include "app/Globals.h"
+#include "app/Progress.h"
 #include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
@@ -10,6 +11,7 @@
 #include "engine/Sprite.h"
 #include "puzzle/BallSortMix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -227,7 +229,10 @@ void BallSortDemo::complete() {
     engine.settings().flush();
     liftedRow_ = liftedSlot_ = source_ = destination_ = -1;
     busy_ = false;
-    // The first real level is always in pack 0; whichSubLevel keeps the level select's choice.
+    // The first real level is always in pack 0; whichSubLevel keeps the level select's choice,
+    // unless that came from a longer pack (a damaged store lets a new player choose one).
     whichLevel = 0;
+    if (whichSubLevel < 0 || whichSubLevel >= packLevels(0)) whichSubLevel = storedProgress(0);
+    whichSubLevel = std::clamp(whichSubLevel, 0, std::max(packLevels(0) - 1, 0));
     engine.director().replaceSceneWithFade(BallSortMix::scene(), 1);
 }
