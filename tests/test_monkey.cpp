@@ -279,6 +279,23 @@ public:
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
+    // One stored value replaced by a damaged one; returns its key.
+    std::string editOne(Store& s) {
+        static const int32_t values[] = {-1, 9, 10, 360, -250, INT_MIN, INT_MAX, 7};
+        const int p = pick(kPackCount);
+        const std::string keysToEdit[] = {
+            keys::gTWCrntLvl(p),  keys::gTWisLvlOpen(p), keys::gCoin,
+            keys::globleBall,     keys::globleSkin,      keys::globleUndo,
+            keys::isBallSortDemo, keys::BallSortLvl10,   keys::gTheme(pick(2), 1 + pick(8)),
+            keys::isThemeChange};
+        const std::string& k = keysToEdit[pick(10)];
+        if (pick(4) == 0)
+            s.setBool(k, pick(2));
+        else
+            s.setInt(k, values[pick(8)]);
+        return k;
+    }
+
 private:
     tw::Vec2 anywhere() {
         return {std::uniform_real_distribution<float>(-20, 788)(rng_),
@@ -442,6 +459,12 @@ public:
         h_ = &h;
         boardKey_ = {};
     }
+    // A key the player damaged by hand: from now on the damaged value may stay as it is, and
+    // only what the game writes over it must be sound.
+    void edited(const Store& s, const std::string& key) {
+        damaged_.insert(key);
+        initial_[key] = s.values().at(key);
+    }
 
     void check(int step) {
         SCOPED_TRACE("after action " + std::to_string(step));
@@ -480,22 +503,23 @@ private:
             if (now == s.values().end()) return false;
             return it == initial_.end() || !(it->second == now->second);
         };
+        auto sound = [&](const std::string& k) { return sound_ && !damaged_.count(k); };
         for (int p = 0; p < kPackCount; ++p) {
             std::string k = keys::gTWCrntLvl(p);
-            if (sound_ || changed(k)) {
+            if (sound(k) || changed(k)) {
                 ASSERT_GE(s.getInt(k), 0) << k;
                 ASSERT_LE(s.getInt(k), kPackSizes[p]) << k;
             }
         }
         for (const char* k : {keys::globleBall, keys::globleSkin})
-            if (sound_ || changed(k)) {
+            if (sound(k) || changed(k)) {
                 ASSERT_GE(s.getInt(k), 0) << k;
                 ASSERT_LE(s.getInt(k), 8) << k;
             }
-        if (sound_) {
-            ASSERT_GE(s.getInt(keys::gCoin), 0);
-            ASSERT_GE(s.getInt(keys::globleUndo), 0);
-        }
+        for (const char* k : {keys::gCoin, keys::globleUndo})
+            if (sound(k)) {
+                ASSERT_GE(s.getInt(k), 0) << k;
+            }
     }
 
     // Balls only move: per colour, a game scene keeps the balls it was built with.
@@ -560,6 +584,7 @@ private:
     AppHarness* h_ = nullptr;
     bool sound_;
     std::map<std::string, Store::Value> initial_;
+    std::set<std::string> damaged_;
     std::map<std::string, int> screens_;
     struct BoardKey {
         const void* scene = nullptr;
@@ -622,6 +647,8 @@ TEST_P(MonkeyRun, NothingBreaks) {
             else
                 store.setInt(key, std::get<int32_t>(value));
         }
+        // Now and then the player edits the file between two starts.
+        if (monkey.pick(4) == 0) inv.edited(store, monkey.editOne(store));
     }
 
     std::string seen;
