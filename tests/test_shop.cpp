@@ -369,6 +369,28 @@ TEST(Shop, TheCloseButtonAndTheBackKeyClose) {
     }
 }
 
+TEST(Shop, WhileItShrinksAwayNeitherItsCloseButtonNorBackAnswers) {
+    // Input is back 0.1 s into the close, the shop goes 0.1 s later: a press started then went
+    // with it and left input off for good.
+    for (bool byBack : {false, true}) {
+        SCOPED_TRACE(byBack ? "back" : "close button");
+        ShopRig t;
+        t.open();
+        const tw::Rect close = t.shop->closeButton()->worldBoundingBox();
+        t.h.back();
+        t.h.frames(6);
+        ASSERT_TRUE(t.h.engine->events().isEnabled());
+        if (byBack)
+            t.h.back();
+        else
+            t.h.tap(Vec2{close.midX(), close.midY()});
+        t.h.advance(1);
+        EXPECT_EQ(t.h.findType<Theme>(), nullptr);
+        EXPECT_FALSE(isTheme);
+        EXPECT_TRUE(t.h.engine->events().isEnabled());
+    }
+}
+
 TEST(Shop, StoredChoicesOutOfRangeHighlightTheFirstItem) {
     ShopRig r;
     auto& h = r.h;

@@ -259,6 +259,9 @@ void Theme::clickedSound() {
 
 bool Theme::onTouchBegan(const tw::Touch& touch) {
     location = convertToNodeSpace(touch.location);
+    // Closing: input is back before the shop has gone, and a press started now would go with it
+    // and leave input off.
+    if (closing_) return true;
     tw::Engine& engine = tw::engine();
     Page& pg = pages_[static_cast<size_t>(current_)];
     const int other = 1 - current_;
@@ -294,7 +297,7 @@ bool Theme::onTouchBegan(const tw::Touch& touch) {
 }
 
 void Theme::onBackKey(tw::KeyCode key) {
-    if (key != tw::KeyCode::Back) return;
+    if (key != tw::KeyCode::Back || closing_) return;
     tw::engine().events().setEnabled(false);
     backKey_->enabled = false;
     close();
