@@ -175,6 +175,32 @@ TEST(Scenes, ASceneHearsNothingOnceItsReplacementIsAskedFor) {
     EXPECT_EQ(nextTouched, 1);
 }
 
+TEST(Scenes, AListenerThatAsksForASceneChangeIsTheLastToHearTheEvent) {
+    // A panel's Back leaves the screen; a popup beneath it must not then switch input off for
+    // a scene that is already gone.
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "key" : "touch");
+        Harness h;
+        Node* root;
+        h.director().runWithScene(sceneWith(&root));
+        Node* front = root->addChild(create<Node>(), 5);
+        Node* back = root->addChild(create<Node>(), 0);
+        int behind = 0;
+        Node* next;
+        auto leave = [&] { h.director().replaceScene(sceneWith(&next)); };
+        if (byKey) {
+            addBackKeyListener(front, [&](KeyCode) { leave(); });
+            addBackKeyListener(back, [&](KeyCode) { ++behind; });
+            h.back();
+        } else {
+            addTouchListener(front, [&](const Touch&) { return leave(), true; });
+            addTouchListener(back, [&](const Touch&) { return ++behind, true; });
+            h.tap({1, 1});
+        }
+        EXPECT_EQ(behind, 0);
+    }
+}
+
 TEST(Scenes, FadeRunsBothScenesAndBlocksTouchesUntilItEnds) {
     Harness h;
     Node* first;

@@ -29,6 +29,8 @@ void EventDispatcher::touchBegan(Vec2 world, int id) {
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         for (auto& l : (*it)->touchListeners()) listeners.push_back({l, *it});
     for (auto& [l, node] : listeners) {
+        // A listener in front asked for a scene change: the rest of this scene is on its way out.
+        if (director_.hasPendingSceneChange()) break;
         if (!l->enabled || !node->isRunning() || !l->onBegan) continue;
         if (l->onBegan(act.touch)) {
             act.claims.push_back({l, node});
@@ -101,8 +103,10 @@ void EventDispatcher::keyPressed(KeyCode key) {
     std::vector<std::pair<std::shared_ptr<KeyListener>, Node*>> listeners;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         for (auto& l : (*it)->keyListeners()) listeners.push_back({l, *it});
-    for (auto& [l, node] : listeners)
+    for (auto& [l, node] : listeners) {
+        if (director_.hasPendingSceneChange()) break; // as for touches
         if (l->enabled && node->isRunning() && l->onPressed) l->onPressed(key);
+    }
 }
 
 void EventDispatcher::keyReleased(KeyCode key) {
@@ -111,8 +115,10 @@ void EventDispatcher::keyReleased(KeyCode key) {
     std::vector<std::pair<std::shared_ptr<KeyListener>, Node*>> listeners;
     for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
         for (auto& l : (*it)->keyListeners()) listeners.push_back({l, *it});
-    for (auto& [l, node] : listeners)
+    for (auto& [l, node] : listeners) {
+        if (director_.hasPendingSceneChange()) break; // as for touches
         if (l->enabled && node->isRunning() && l->onReleased) l->onReleased(key);
+    }
 }
 
 TouchListener* addTouchListener(Node* node, std::function<bool(const Touch&)> began,
