@@ -97,7 +97,7 @@ bool EventDispatcher::isClaimedBy(const TouchListener* listener, int id) const {
     return false;
 }
 
-void EventDispatcher::keyPressed(KeyCode key) {
+void EventDispatcher::deliverKey(KeyCode key, std::function<void(KeyCode)> KeyListener::*handler) {
     if (!deliverable()) return;
     auto nodes = director_.nodesInDrawOrder();
     std::vector<std::pair<std::shared_ptr<KeyListener>, Node*>> listeners;
@@ -105,20 +105,16 @@ void EventDispatcher::keyPressed(KeyCode key) {
         for (auto& l : (*it)->keyListeners()) listeners.push_back({l, *it});
     for (auto& [l, node] : listeners) {
         if (director_.hasPendingSceneChange()) break; // as for touches
-        if (l->enabled && node->isRunning() && l->onPressed) l->onPressed(key);
+        if (l->enabled && node->isRunning() && (*l).*handler) ((*l).*handler)(key);
     }
 }
 
+void EventDispatcher::keyPressed(KeyCode key) {
+    deliverKey(key, &KeyListener::onPressed);
+}
+
 void EventDispatcher::keyReleased(KeyCode key) {
-    if (!deliverable()) return;
-    auto nodes = director_.nodesInDrawOrder();
-    std::vector<std::pair<std::shared_ptr<KeyListener>, Node*>> listeners;
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        for (auto& l : (*it)->keyListeners()) listeners.push_back({l, *it});
-    for (auto& [l, node] : listeners) {
-        if (director_.hasPendingSceneChange()) break; // as for touches
-        if (l->enabled && node->isRunning() && l->onReleased) l->onReleased(key);
-    }
+    deliverKey(key, &KeyListener::onReleased);
 }
 
 TouchListener* addTouchListener(Node* node, std::function<bool(const Touch&)> began,

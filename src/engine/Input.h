@@ -15,9 +15,9 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;      // world (visible design) coordinates
-    Vec2 start;         // where the finger went down
-    Vec2 previous;      // the location of the last event
+    Vec2 location; // world (visible design) coordinates
+    Vec2 start;    // where the finger went down
+    Vec2 previous; // the location of the last event
 };
 
 // One-by-one touch listener. A listener whose began returns true claims the touch and receives
@@ -70,6 +70,7 @@ private:
     };
     Active* find(int id);
     bool deliverable() const;
+    void deliverKey(KeyCode key, std::function<void(KeyCode)> KeyListener::*handler);
     void forClaims(int id, Vec2 at, bool finish, void (*pick)(TouchListener&, const Touch&));
 
     Director& director_;
@@ -80,8 +81,7 @@ private:
 // Helper for screens: attaches a one-by-one listener to a node.
 TouchListener* addTouchListener(Node* node, std::function<bool(const Touch&)> began,
                                 std::function<void(const Touch&)> moved = {},
-                                std::function<void(const Touch&)> ended = {},
-                                bool swallow = false);
+                                std::function<void(const Touch&)> ended = {}, bool swallow = false);
 KeyListener* addBackKeyListener(Node* node, std::function<void(KeyCode)> released);
 
 } // namespace tw
