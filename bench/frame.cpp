@@ -71,6 +71,24 @@ void buildBoard(tw::Scene* scene, std::vector<tw::ParticleSystem*>& bursts) {
     }
 }
 
+// Warms up (textures loaded, bursts in full flight), then times one frame per iteration, firing
+// the bursts again now and then so that they keep going.
+void timeFrames(benchmark::State& state, tw::sdl::SdlHost& host, tw::Engine& engine,
+                const std::vector<tw::ParticleSystem*>& bursts) {
+    for (auto* b : bursts) b->resetSystem();
+    for (int i = 0; i < 12; ++i) {
+        engine.director().frame(1.0 / 60);
+        host.render(engine);
+    }
+    long frame = 0;
+    for (auto _ : state) {
+        if (++frame % 40 == 0)
+            for (auto* b : bursts) b->resetSystem();
+        engine.director().frame(1.0 / 60);
+        host.render(engine);
+    }
+}
+
 void BM_Frame(benchmark::State& state) {
     std::filesystem::path assets = TINTWELL_DEFAULT_ASSET_DIR;
     if (!std::filesystem::exists(assets / "stand_4_new.png")) {
@@ -92,19 +110,7 @@ void BM_Frame(benchmark::State& state) {
     buildBoard(scene.get(), bursts);
     engine.director().runWithScene(std::move(scene));
 
-    // Warm up: textures loaded, bursts in full flight.
-    for (auto* b : bursts) b->resetSystem();
-    for (int i = 0; i < 12; ++i) {
-        engine.director().frame(1.0 / 60);
-        host.render(engine);
-    }
-    long frame = 0;
-    for (auto _ : state) {
-        if (++frame % 40 == 0)
-            for (auto* b : bursts) b->resetSystem(); // keep the bursts going
-        engine.director().frame(1.0 / 60);
-        host.render(engine);
-    }
+    timeFrames(state, host, engine, bursts);
     size_t particles = 0;
     for (auto* b : bursts) particles += b->particleCount();
     state.counters["particles"] = static_cast<double>(particles);
@@ -166,18 +172,7 @@ void BM_GameScene(benchmark::State& state) {
         for (int i = 0; i < 90; ++i) engine.director().frame(1.0 / 60); // entrance done
         std::vector<tw::ParticleSystem*> bursts;
         collect(engine.director().runningScene(), bursts);
-        for (auto* b : bursts) b->resetSystem();
-        for (int i = 0; i < 12; ++i) {
-            engine.director().frame(1.0 / 60);
-            host.render(engine);
-        }
-        long frame = 0;
-        for (auto _ : state) {
-            if (++frame % 40 == 0)
-                for (auto* b : bursts) b->resetSystem();
-            engine.director().frame(1.0 / 60);
-            host.render(engine);
-        }
+        timeFrames(state, host, engine, bursts);
         std::string size = std::to_string(w) + "x" + std::to_string(h);
         if (const char* shot = std::getenv("FRAME_SHOT"))
             host.saveScreenshot(engine, shot + std::string("game_") + size + ".png");
