@@ -1,23 +1,18 @@
 #include "engine/Settings.h"
 
 #include "engine/Log.h"
+#include "engine/SettingsFile.h"
+#include "engine/SettingsText.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <limits>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <unistd.h>
 
 namespace tw {
 
 bool SettingsStore::getBool(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return false;
-    const bool* b = std::get_if<bool>(&it->second);
-    return b ? *b : false;
+    if (const bool* b = std::get_if<bool>(&it->second)) return *b;
+    return std::get<int32_t>(it->second) == 1;
 }
 
 int32_t SettingsStore::getInt(const std::string& key) const {
@@ -29,9 +24,11 @@ int32_t SettingsStore::getInt(const std::string& key) const {
 
 void SettingsStore::setBool(const std::string& key, bool value) {
     values_[key] = value;
+    onSet(key);
 }
 void SettingsStore::setInt(const std::string& key, int32_t value) {
     values_[key] = value;
+    onSet(key);
 }
 
 FileSettings::FileSettings(std::filesystem::path dir)
@@ -40,74 +37,77 @@ FileSettings::FileSettings(std::filesystem::path dir)
 }
 
 void FileSettings::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (!doc.is_object()) {
-        // Keep the damaged file for inspection; the game goes on from defaults.
-        std::filesystem::rename(path_, dir_ / "settings.json.bad", ec);
-        tw::log("settings: unreadable %s kept aside as settings.json.bad", path_.c_str());
+    namespace file = settings_file;
+    file::removeStaleTemporaries(path_);
+    file::ReadResult r = file::readBounded(path_, kLargestFile);
+    const char* at = path_.c_str();
+    switch (r.kind) {
+    case file::ReadResult::Missing:
         return;
+    case file::ReadResult::Special:
+        // Replacing it could destroy what someone put there on purpose; flush() refuses.
+        tw::log("settings: %s is %s, not a regular file: not read and left as it is; the game "
+                "starts from defaults and does not save",
+                at, r.what.c_str());
+        return;
+    case file::ReadResult::Failed:
+        leaveAlone_ = "it could not be read (" + r.what + ")";
+        tw::log("settings: %s could not be read (%s): left as it is; the game starts from "
+                "defaults and does not save",
+                at, r.what.c_str());
+        return;
+    case file::ReadResult::TooLarge:
+    case file::ReadResult::Read:
+        break;
     }
-    for (auto& [key, value] : doc.items()) {
-        if (value.is_boolean()) {
-            values_[key] = value.get<bool>();
-        } else if (value.is_number_unsigned()) {
-            // Out-of-range integers read as absent rather than wrapping; unsigned ones beyond
-            // the signed 64-bit range would wrap to negatives if read as signed.
-            auto wide = value.get<uint64_t>();
-            if (wide <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-                values_[key] = static_cast<int32_t>(wide);
-        } else if (value.is_number_integer()) {
-            auto wide = value.get<int64_t>();
-            if (wide >= std::numeric_limits<int32_t>::min() &&
-                wide <= std::numeric_limits<int32_t>::max())
-                values_[key] = static_cast<int32_t>(wide);
+
+    settings_text::Members members;
+    std::string problem;
+    if (r.kind == file::ReadResult::TooLarge) {
+        problem = "is larger than " + std::to_string(kLargestFile / 1024) + " KiB and was not read";
+    } else {
+        members = settings_text::salvageObject(r.text);
+        if (members.damaged)
+            problem = "is damaged; " + std::to_string(members.values.size()) + " keys recovered, " +
+                      std::to_string(members.lost) + " unreadable parts lost";
+    }
+    if (!problem.empty()) {
+        std::string error;
+        if (auto aside = file::keepAside(path_, kDamagedCopiesKept, error)) {
+            tw::log("settings: %s %s; the file is kept as %s", at, problem.c_str(), aside->c_str());
+        } else {
+            leaveAlone_ = "the damaged file could not be kept aside (" + error + ")";
+            tw::log("settings: %s %s; it could not be kept aside (%s), so it is left as it is and "
+                    "the game does not save",
+                    at, problem.c_str(), error.c_str());
         }
-        // Anything else (strings, floats, objects) reads as absent.
     }
+    for (auto& [key, text] : members.values)
+        if (auto value = settings_text::plainValue(text)) values_[key] = *value;
+    kept_ = std::move(members.values);
 }
 
 bool FileSettings::flush() {
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    nlohmann::json doc = nlohmann::json::object();
-    for (auto& [key, value] : values_) {
-        if (auto b = std::get_if<bool>(&value))
-            doc[key] = *b;
-        else
-            doc[key] = std::get<int32_t>(value);
-    }
-    std::string text = doc.dump(2) + "\n";
-    std::filesystem::path tmp = dir_ / "settings.json.tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        tw::log("settings: cannot write %s", tmp.c_str());
+    namespace file = settings_file;
+    std::string why;
+    if (leaveAlone_.empty() && !file::replaceable(path_, why)) why = "it is " + why;
+    if (!leaveAlone_.empty()) why = leaveAlone_;
+    if (!why.empty()) {
+        tw::log("settings: not saved: %s is left as it is, as %s", path_.c_str(), why.c_str());
         return false;
     }
-    const char* p = text.data();
-    size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    std::map<std::string, std::string> members = kept_;
+    for (auto& [key, value] : values_)
+        if (!kept_.count(key)) members[key] = settings_text::valueText(value);
+    std::string error;
+    if (!file::replaceAtomically(path_, settings_text::objectText(members), error)) {
+        tw::log("settings: not saved: %s", error.c_str());
+        return false;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path_.c_str()) == 0;
-    if (!ok) {
-        std::filesystem::remove(tmp, ec);
-        tw::log("settings: writing %s failed", path_.c_str());
-    }
-    return ok;
+    if (afterFlush) afterFlush();
+    return true;
 }
 
 std::filesystem::path defaultDataDir() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <variant>
@@ -12,7 +13,8 @@ namespace tw {
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
-    // An absent key, or one holding a value of the other type, reads as false / 0.
+    // An absent key reads as false / 0; so does one holding a value of the other type, except
+    // that an integer 0 or 1 reads as the boolean it plainly means.
     bool getBool(const std::string& key) const;
     int32_t getInt(const std::string& key) const;
     void setBool(const std::string& key, bool value);
@@ -25,6 +27,8 @@ public:
     const std::map<std::string, Value>& values() const { return values_; }
 
 protected:
+    // Told of every key the game sets.
+    virtual void onSet(const std::string& /*key*/) {}
     std::map<std::string, Value> values_;
 };
 
@@ -41,18 +45,36 @@ private:
     int flushes_ = 0;
 };
 
-// One JSON object in DIR/settings.json. A flush writes a temporary file, syncs it and renames it
-// over the old one, so a crash never leaves half a file. An unreadable file is kept aside as
-// settings.json.bad and the store starts empty.
+// One JSON object in DIR/settings.json. A flush writes a fresh temporary file, syncs it and
+// renames it over the old one, so a crash never leaves half a file.
+//
+// Loading reads only a regular file of at most 1 MiB. A damaged file is kept aside under a name
+// of its own (settings.json.bad.N, the newest five) and every member that can still be read is
+// recovered. A value the store cannot use is kept, exactly as written, until the game sets that
+// key; so is every key the game does not set in this run. Whatever cannot be kept aside or read
+// (a folder, a device, a FIFO, a file the game may not read) is never replaced: the run then
+// starts from defaults and its flushes fail.
 class FileSettings : public SettingsStore {
 public:
+    static constexpr size_t kLargestFile = 1 << 20;
+    static constexpr int kDamagedCopiesKept = 5;
+
     explicit FileSettings(std::filesystem::path dir);
     bool flush() override;
     const std::filesystem::path& path() const { return path_; }
 
+    // Runs after every successful flush, once the file is in place (a browser build hands the
+    // folder to its persistent storage here).
+    std::function<void()> afterFlush;
+
 private:
     void load();
+    void onSet(const std::string& key) override { kept_.erase(key); }
     std::filesystem::path dir_, path_;
+    // Key → the value's text in the file, for keys the game has not set in this run.
+    std::map<std::string, std::string> kept_;
+    // Why settings.json must be left as it is; empty when a flush may replace it.
+    std::string leaveAlone_;
 };
 
 // $XDG_DATA_HOME/tintwell, or ~/.local/share/tintwell.
