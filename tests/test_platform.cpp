@@ -202,16 +202,13 @@ TEST_F(Bridge, SecondNetworkAndPushCallbacksThatDoNothing) {
     EXPECT_TRUE(fakes.calls.empty());
 }
 
-TEST_F(Bridge, MoreGameLinkOpensOnlyWebAddresses) {
-    for (const char* url :
-         {"https://example.com/dev?id=1", "http://example.com", "HTTPS://EXAMPLE.COM/x"})
-        PlatformBridge::MoreGameLink(url);
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "market://details?id=x",
-                            "https://a b", "https://x;rm -rf ~", "", "https://"})
-        PlatformBridge::MoreGameLink(url);
-    EXPECT_EQ(h.phone->urls,
-              (std::vector<std::string>{"https://example.com/dev?id=1", "http://example.com",
-                                        "HTTPS://EXAMPLE.COM/x"}));
+TEST_F(Bridge, MoreGameLinkHandsTheAddressAsGivenToTheDevice) {
+    // A phone's store app opens market:// addresses; the device, not the bridge, decides (the
+    // desktop device's refusals are tested with it).
+    const std::vector<std::string> urls{"https://example.com/dev?id=1", "market://details?id=x",
+                                        "HTTPS://EXAMPLE.COM/x", "file:///etc/passwd", ""};
+    for (const std::string& url : urls) PlatformBridge::MoreGameLink(url);
+    EXPECT_EQ(h.phone->urls, urls);
 }
 
 TEST_F(Bridge, ExitGameCallsPopup1OrNothing) {

@@ -9,6 +9,7 @@
 #include "engine/Particles.h"
 #include "engine/ProgressBar.h"
 #include "engine/Sprite.h"
+#include "engine/sdl/DesktopDevice.h"
 #include "engine/sdl/FakeInput.h"
 #include "engine/sdl/PngFile.h"
 #include "engine/sdl/SdlHost.h"
@@ -16,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -692,12 +695,92 @@ TEST(SdlDevice, OnlyWebAddressesAreOpened) {
     Stage stage; // headless: addresses are logged, never launched
     NEED_SDL(stage);
     tw::Device& device = stage.engine->device();
-    EXPECT_TRUE(device.openURL("https://example.org/app"));
-    EXPECT_FALSE(device.openURL("file:///etc/passwd"));
-    EXPECT_FALSE(device.openURL("https://example.org/a b; rm -rf ~"));
+    struct Row {
+        const char* url;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"https://example.org/app", true},
+        {"http://example.com", true},
+        {"HTTPS://EXAMPLE.COM/x", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"market://details?id=x", false},
+        {"https://a b", false},
+        {"https://example.org/a b; rm -rf ~", false},
+        {"", false},
+        {"https://", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(device.openURL(r.url), r.opens) << r.url;
     device.vibrate(0.1f);
     EXPECT_NE(std::find(stage.logs.begin(), stage.logs.end(), "open URL https://example.org/app"),
               stage.logs.end());
+}
+
+namespace {
+// Children of this process that have ended but not been waited for, by command name.
+std::vector<std::string> zombieChildren() {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator("/proc")) {
+        std::ifstream in(e.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        char state = 0;
+        long ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) != 2) continue;
+        if (state == 'Z' && ppid == ::getpid())
+            out.push_back(stat.substr(open + 1, close - open - 1));
+    }
+    return out;
+}
+} // namespace
+
+TEST(SdlDevice, LaunchedOpenerInheritsNoLogAndIsReapedAtOnce) {
+    fs::path dir = freshDir("opener");
+    // The log, as --log opens it, is closed on exec.
+    fs::path logFile = dir / "log.txt";
+    tw::LogSink previous = tw::setLogSink({});
+    ASSERT_TRUE(tw::setLogFile(logFile.string()));
+    int logFd = -1;
+    for (auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (fs::read_symlink(e.path(), ec) == logFile) logFd = std::stoi(e.path().filename());
+    }
+    ASSERT_GE(logFd, 0);
+    EXPECT_TRUE(::fcntl(logFd, F_GETFD) & FD_CLOEXEC);
+
+    // A stand-in xdg-open found first on the PATH: it notes the address and whether the log's
+    // descriptor reached it, then ends at once.
+    {
+        std::ofstream opener(dir / "xdg-open");
+        opener << "#!/bin/sh\n"
+               << "d=$(dirname \"$0\")\n"
+               << "if [ -e /proc/$$/fd/" << logFd << " ]; then echo leaked >> \"$d/seen\"; fi\n"
+               << "echo \"$1\" >> \"$d/seen\"\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+    tw::sdl::DesktopDevice device(true);
+    bool launched = device.openURL("https://example.org/more");
+    ::setenv("PATH", path.c_str(), 1);
+    tw::setLogSink(previous);
+    ASSERT_TRUE(launched);
+
+    std::string seen;
+    bool reaped = false;
+    for (int i = 0; i < 500 && !(reaped && !seen.empty()); ++i) {
+        ::usleep(10000);
+        std::ifstream in(dir / "seen");
+        seen.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<std::string> zombies = zombieChildren();
+        reaped = std::find(zombies.begin(), zombies.end(), "xdg-open") == zombies.end();
+    }
+    EXPECT_EQ(seen, "https://example.org/more\n");
+    EXPECT_TRUE(reaped) << "xdg-open is left a zombie";
+    fs::remove_all(dir);
 }
 
 // --- A real window (needs a display; ctest runs these under xvfb-run when it is installed) ----

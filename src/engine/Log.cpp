@@ -39,4 +39,19 @@ LogSink setLogSink(LogSink s) {
     return old;
 }
 
+bool setLogFile(const std::string& path) {
+    // The file stays open to the end of the process (stdio closes it at exit), or until
+    // another takes its place.
+    static std::FILE* current = nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "ae"); // "e": close-on-exec
+    if (!file) return false;
+    setLogSink([file](const std::string& line) {
+        std::fprintf(file, "%s\n", line.c_str());
+        std::fflush(file);
+    });
+    if (current) std::fclose(current);
+    current = file;
+    return true;
+}
+
 } // namespace tw

@@ -14,4 +14,9 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Replaces the sink; an empty function restores standard error. Returns the previous sink.
 LogSink setLogSink(LogSink sink);
 
+// Sends the log to the end of FILE from now on, one flushed line at a time. The file is opened
+// close-on-exec, so programs the game starts (a browser) never inherit it. Returns false, and
+// leaves the sink as it was, when FILE cannot be opened.
+bool setLogFile(const std::string& path);
+
 } // namespace tw

@@ -3,7 +3,6 @@
 #include "app/Globals.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
 
 #include <memory>
 
@@ -62,10 +61,8 @@ void PlatformBridge::showAd() {
 }
 
 void PlatformBridge::MoreGameLink(std::string url) {
-    if (!tw::isWebAddress(url)) {
-        tw::log("MoreGameLink: not a web address, ignored");
-        return;
-    }
+    // Which addresses can be opened is the device's to say: a phone opens its store app's
+    // addresses, a desktop only web ones.
     tw::engine().device().openURL(url);
 }
 

@@ -20,8 +20,8 @@ public:
     static void rewardAd();
     static void hideAd();
     static void showAd();
-    // Opens a web address in the system's browser or store app; anything but http and https is
-    // refused.
+    // Hands the address, as given, to the device's open-URL service (system browser or store
+    // app), which refuses what it cannot open safely.
     static void MoreGameLink(std::string url);
     // Hands the exit request to the host activity; nothing happens when it has no such method.
     static void exitGame();

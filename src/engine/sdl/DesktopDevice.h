@@ -4,24 +4,17 @@
 
 #include "engine/Device.h"
 
-#include <sys/types.h>
-
-#include <vector>
-
 namespace tw::sdl {
 
 class DesktopDevice : public tw::Device {
 public:
     // `launch` false (headless runs): addresses are logged instead of opened.
     explicit DesktopDevice(bool launch) : launch_(launch) {}
-    ~DesktopDevice() override;
     void vibrate(float seconds) override;
     bool openURL(const std::string& url) override;
 
 private:
-    void reap();
     bool launch_;
-    std::vector<pid_t> children_;
 };
 
 } // namespace tw::sdl
