@@ -18,6 +18,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -113,10 +114,11 @@ std::optional<std::string> parse(int argc, char** argv, Options& o, bool& help) 
 }
 
 #if !TINTWELL_HAVE_SDL_HOST
-// Without a window back end: URLs are only logged.
+// Without a window back end: web addresses are only logged.
 struct LogDevice : tw::Device {
     void vibrate(float) override {}
     bool openURL(const std::string& url) override {
+        if (!tw::isWebAddress(url)) return false;
         tw::log("open URL %s", url.c_str());
         return true;
     }
@@ -139,14 +141,9 @@ int main(int argc, char** argv) {
     // Headless without a script reads its commands from standard input.
     if (opt.headless && !opt.script) opt.script = "-";
 
-    std::ofstream logStream;
-    if (!opt.logFile.empty()) {
-        logStream.open(opt.logFile, std::ios::app);
-        if (!logStream) {
-            std::fprintf(stderr, "tintwell: cannot open log file %s\n", opt.logFile.c_str());
-            return 2;
-        }
-        tw::setLogSink([&logStream](const std::string& line) { logStream << line << std::endl; });
+    if (!opt.logFile.empty() && !tw::setLogFile(opt.logFile)) {
+        std::fprintf(stderr, "tintwell: cannot open log file %s\n", opt.logFile.c_str());
+        return 2;
     }
 
     // A script is repeatable: the same seed gives the same run.
@@ -158,6 +155,13 @@ int main(int argc, char** argv) {
         if (*opt.script == "-") {
             scriptIn = &std::cin;
         } else {
+            // A folder opens, then fails to read: refused here with a word rather than later.
+            std::error_code ec;
+            if (std::filesystem::is_directory(*opt.script, ec)) {
+                std::fprintf(stderr, "tintwell: cannot read script %s: it is a folder\n",
+                             opt.script->c_str());
+                return 2;
+            }
             scriptFile.open(*opt.script);
             if (!scriptFile) {
                 std::fprintf(stderr, "tintwell: cannot read script %s\n", opt.script->c_str());
@@ -221,6 +225,12 @@ int main(int argc, char** argv) {
             }
 #endif
             driver.run(*scriptIn);
+            if (driver.failed()) {
+                status = 1;
+                if (!opt.logFile.empty())
+                    std::fprintf(stderr, "tintwell: the script failed; see %s\n",
+                                 opt.logFile.c_str());
+            }
             // A windowed run goes on interactively after a script that did not quit.
             interactive = interactive && !driver.quitRequested();
         }

@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/ScriptDriver.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -130,8 +131,10 @@ TEST_F(Script, DumpToAFileAndShotWithoutABackEnd) {
     driver.execute("dump " + file.string());
     EXPECT_TRUE(out.str().empty());
     EXPECT_TRUE(nlohmann::json::parse(slurp(file)).contains("nodes"));
+    EXPECT_FALSE(driver.failed());
     driver.execute("dump " + (dir.path / "no" / "such" / "x.json").string());
     EXPECT_TRUE(h.logs.back().find("could not write") != std::string::npos) << h.logs.back();
+    EXPECT_TRUE(driver.failed());
 
     EXPECT_TRUE(driver.execute("shot a.png"));
     EXPECT_TRUE(h.logged("script: line 3: no drawing back end, a.png not saved"));
@@ -162,6 +165,53 @@ TEST_F(Script, MalformedLinesAreLoggedAndSkipped) {
     }
     EXPECT_EQ(h.director().frames(), frames);
     EXPECT_TRUE(out.str().empty());
+}
+
+TEST_F(Script, EveryFailedShotOrDumpFailsTheRun) {
+    struct Row {
+        const char* command;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"shot a.png", "script: line 1: no drawing back end, a.png not saved"},
+        {"dump /dev/full", "script: line 1: could not write /dev/full"},
+        {"dump", "script: line 1: could not write the dump to the output"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.command);
+        std::ostringstream full;
+        full.setstate(std::ios::badbit); // an output that takes nothing
+        tw::ScriptDriver d(*h.engine, full);
+        EXPECT_TRUE(d.execute(r.command));
+        EXPECT_TRUE(h.logged(r.logged)) << h.logs.back();
+        EXPECT_TRUE(d.failed());
+    }
+}
+
+TEST_F(Script, EndlessOrUnreadableInputStopsTheRunAsFailed) {
+    const std::string longest(tw::ScriptDriver::kLongestLine, ' ');
+    // A line of exactly the limit is read (and, blank, skipped); one byte more ends the script.
+    std::istringstream in("wait 1\n" + longest + "\n" + longest + "x\nwait 1\n");
+    driver.run(in);
+    EXPECT_EQ(h.director().frames(), 61u);
+    EXPECT_TRUE(h.logged("script: line 3: longer than 65536 bytes; the script stops here"));
+    EXPECT_TRUE(driver.failed());
+
+    // A folder opens as a file but cannot be read.
+    TempDir dir;
+    std::ifstream folder(dir.path);
+    tw::ScriptDriver again(*h.engine, out);
+    again.run(folder);
+    EXPECT_TRUE(again.failed());
+    EXPECT_TRUE(
+        h.logged("script: the input could not be read after line 0; the script stops here"));
+
+    // A last line without a newline still runs, and a clean end is no failure.
+    std::istringstream last("wait 1");
+    tw::ScriptDriver third(*h.engine, out);
+    third.run(last);
+    EXPECT_EQ(h.director().frames(), 121u);
+    EXPECT_FALSE(third.failed());
 }
 
 TEST_F(Script, RunStopsAtQuitSkipsCommentsAndReadsCrlf) {
@@ -239,4 +289,31 @@ TEST(Program, HeadlessScriptFromStandardInputPrintsTheSceneAndExits) {
     EXPECT_EQ(runProgram({kProgram, "--size", "0x10"}, "", ignored, dir), 2);
     EXPECT_EQ(runProgram({kProgram, "--ads", "maybe"}, "", ignored, dir), 2);
     EXPECT_EQ(runProgram({kProgram, "--bogus"}, "", ignored, dir), 2);
+}
+
+TEST(Program, EndlessUnreadableOrFailingScriptsEndNonZeroAtOnce) {
+    if (!std::filesystem::exists(kProgram)) GTEST_SKIP() << "the game program is not built";
+    TempDir dir;
+    struct Row {
+        const char* name;
+        std::string script, input;
+    };
+    const Row rows[] = {
+        {"endless line", "/dev/zero", ""},
+        {"folder", dir.path.string(), ""},
+        {"missing", (dir.path / "no-such-script").string(), ""},
+        {"shot to a full disk", "-", "wait 0.1\nshot /dev/full\nquit\n"},
+        {"dump to a full disk", "-", "dump /dev/full\nquit\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto start = std::chrono::steady_clock::now();
+        std::string out;
+        int rc = runProgram({kProgram, "--headless", "--data-dir", (dir.path / "data").string(),
+                             "--log", (dir.path / "log.txt").string(), "--script", r.script},
+                            r.input, out, dir);
+        EXPECT_NE(rc, 0);
+        EXPECT_GT(rc, -1) << "killed or not started";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
 }

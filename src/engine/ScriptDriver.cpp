@@ -99,6 +99,27 @@ void ScriptDriver::advance(long frames) {
     }
 }
 
+void ScriptDriver::dump(const std::vector<std::string>& w) {
+    std::string text = dumpScene(engine_.director()).dump();
+    if (w.size() == 1) {
+        out_ << text << "\nend\n" << std::flush;
+        if (!out_) {
+            failed_ = true;
+            tw::log("script: line %d: could not write the dump to the output", line_);
+            out_.clear(); // a later dump may get through
+        }
+        return;
+    }
+    std::ofstream file(w[1], std::ios::binary | std::ios::trunc);
+    file << text << "\n";
+    // Closed here: a full disk often shows only when the last of the file is written out.
+    file.close();
+    if (!file) {
+        failed_ = true;
+        tw::log("script: line %d: could not write %s", line_, w[1].c_str());
+    }
+}
+
 bool ScriptDriver::execute(const std::string& line) {
     ++line_;
     if (quit_) return false;
@@ -138,23 +159,17 @@ bool ScriptDriver::execute(const std::string& line) {
         if (args != 1) {
             malformed(line, "expected 'shot FILE.png'");
         } else if (!engine_.capture) {
+            failed_ = true;
             tw::log("script: line %d: no drawing back end, %s not saved", line_, w[1].c_str());
         } else if (!engine_.capture(w[1])) {
+            failed_ = true;
             tw::log("script: line %d: could not save %s", line_, w[1].c_str());
         }
     } else if (cmd == "dump") {
-        if (args > 1) {
+        if (args > 1)
             malformed(line, "expected 'dump [FILE]'");
-        } else {
-            std::string text = dumpScene(engine_.director()).dump();
-            if (args == 0) {
-                out_ << text << "\nend\n" << std::flush;
-            } else {
-                std::ofstream file(w[1], std::ios::binary | std::ios::trunc);
-                file << text << "\n";
-                if (!file) tw::log("script: line %d: could not write %s", line_, w[1].c_str());
-            }
-        }
+        else
+            dump(w);
     } else if (cmd == "quit") {
         if (args != 0)
             malformed(line, "expected 'quit'");
@@ -166,10 +181,45 @@ bool ScriptDriver::execute(const std::string& line) {
     return !quit_ && !engine_.director().hasEnded();
 }
 
+namespace {
+
+enum class Read { Line, End, TooLong, Failed };
+
+// One line without its newline, never more than `longest` bytes of it held (an endless line,
+// such as a device that never sends one, stops there).
+Read readLine(std::istream& in, std::string& line, size_t longest) {
+    line.clear();
+    for (;;) {
+        int c = in.get();
+        if (c == std::char_traits<char>::eof()) {
+            if (in.bad()) return Read::Failed;
+            return line.empty() ? Read::End : Read::Line;
+        }
+        if (c == '\n') return Read::Line;
+        if (line.size() == longest) return Read::TooLong;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+} // namespace
+
 void ScriptDriver::run(std::istream& in) {
-    for (std::string line; std::getline(in, line);) {
+    std::string line;
+    for (;;) {
+        Read r = readLine(in, line, kLongestLine);
+        if (r == Read::End) return;
+        if (r != Read::Line) {
+            failed_ = true;
+            if (r == Read::TooLong)
+                tw::log("script: line %d: longer than %zu bytes; the script stops here", line_ + 1,
+                        kLongestLine);
+            else
+                tw::log("script: the input could not be read after line %d; the script stops here",
+                        line_);
+            return;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!execute(line)) break;
+        if (!execute(line)) return;
     }
 }
 

@@ -10,7 +10,9 @@
 //   quit          stop
 //
 // Empty lines and lines starting with '#' are skipped; a malformed line is reported in the log
-// and skipped.
+// and skipped. A failed shot or dump is reported and the script goes on; a line longer than
+// 64 KiB, or input that cannot be read, is reported and ends the script. Any of these marks the
+// run as failed.
 //
 // The dump is one JSON object: {"scene", "screen" (the type of the running scene's first child),
 // "frames", "time", "nodes": [...]}. "nodes" is a flat
@@ -26,6 +28,7 @@
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -49,14 +52,20 @@ public:
 
     bool quitRequested() const { return quit_; }
     int lineNumber() const { return line_; }
+    // A command could not do its work, or the input could not be read to its end.
+    bool failed() const { return failed_; }
+
+    static constexpr size_t kLongestLine = 64 * 1024;
 
 private:
     void advance(long frames);
     void malformed(const std::string& line, const char* why);
+    void dump(const std::vector<std::string>& words);
 
     Engine& engine_;
     std::ostream& out_;
     bool quit_ = false;
+    bool failed_ = false;
     int line_ = 0;
 };
 

@@ -252,7 +252,12 @@ bool SdlHost::saveScreenshot(tw::Engine& engine, const std::string& pngPath) {
             auto* px = static_cast<Uint32*>(shot->pixels);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) px[y * (shot->pitch / 4) + x] |= 0xff000000u;
-            saved = IMG_SavePNG(shot, pngPath.c_str()) == 0;
+            // Closed by hand: a full disk often shows only when the file is closed, which
+            // IMG_SavePNG would not report.
+            if (SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb")) {
+                saved = IMG_SavePNG_RW(shot, out, 0) == 0;
+                saved = SDL_RWclose(out) == 0 && saved;
+            }
         }
         SDL_FreeSurface(shot);
     }
