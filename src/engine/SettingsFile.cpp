@@ -102,7 +102,9 @@ ReadResult readBounded(const fs::path& file, size_t limit) {
     ReadResult r;
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-        if (errno == ENOENT) return r;
+        // No folder yet, or a file where the folder should be: nothing to read (a flush will
+        // say what stands in its way).
+        if (errno == ENOENT || errno == ENOTDIR) return r;
         r.kind = ReadResult::Failed;
         r.what = errorText(errno);
         return r;
