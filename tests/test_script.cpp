@@ -1,21 +1,17 @@
 // The script driver: commands, the scene dump, malformed lines, and the built program driven
 // through its standard input.
 #include "Harness.h"
+#include "Program.h"
 #include "TempDir.h"
 
 #include "engine/Action.h"
 #include "engine/ScriptDriver.h"
 
 #include <chrono>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -39,11 +35,6 @@ struct Script : ::testing::Test {
     tw::ScriptDriver driver;
     tw::Node* root = nullptr;
 };
-
-std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 } // namespace
 
@@ -235,30 +226,6 @@ TEST_F(Script, RunStopsWhenTheGameEnds) {
 // --- The built program ------------------------------------------------------------------------
 
 namespace {
-// Runs the program with `input` on standard input; returns the exit status and standard output.
-int runProgram(const std::vector<std::string>& args, const std::string& input, std::string& output,
-               const TempDir& dir) {
-    auto in = dir.path / "stdin.txt", outFile = dir.path / "stdout.txt",
-         errFile = dir.path / "stderr.txt";
-    std::ofstream(in, std::ios::binary) << input;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    output = slurp(outFile);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 const std::string kProgram = std::string(TINTWELL_BINARY_DIR) + "/src/tintwell";
 } // namespace
 

@@ -295,6 +295,41 @@ TEST(SdlFrame, ImagesScaledOnceDrawTheSamePixelsAsDirectCopies) {
     }
 }
 
+TEST(SdlFrame, ImageSetFollowsTheFrameWidthAndContentSizesStayInDesignUnits) {
+    struct Choice {
+        float width;
+        int density;
+    };
+    for (Choice c : {Choice{540, 1}, Choice{960, 1}, Choice{961, 2}, Choice{1080, 2},
+                     Choice{1728, 2}, Choice{1729, 3}, Choice{2160, 3}})
+        EXPECT_EQ(tw::densityForFrame(c.width), c.density) << c.width;
+
+    // "dot.png" is red at 1x, blue in 2x/ and green in 3x/; "white.png" has no twins.
+    struct Case {
+        int w, h;
+        tw::Color4B dot;
+    };
+    for (Case c :
+         {Case{540, 960, kRedPx}, Case{1080, 1920, kBluePx}, Case{1920, 2560, {0, 255, 0, 255}}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Stage stage(c.w, c.h);
+        NEED_SDL(stage);
+        tw::sdl::writePng(stage.dir / "dot.png", Pixels(4, 4, kRedPx));
+        fs::create_directories(stage.dir / "2x");
+        fs::create_directories(stage.dir / "3x");
+        tw::sdl::writePng(stage.dir / "2x/dot.png", Pixels(8, 8, kBluePx));
+        tw::sdl::writePng(stage.dir / "3x/dot.png", Pixels(12, 12, {0, 255, 0, 255}));
+        auto* dot = stage.root->addChild(tw::Sprite::create("dot.png"));
+        dot->setPosition({200, 500});
+        dot->setScale(25);
+        EXPECT_EQ(dot->contentSize(), tw::Size(4, 4));
+        stage.sprite("white.png", {500, 500}, {100, 100}, {255, 255, 255});
+        Pixels img = stage.shot();
+        EXPECT_TRUE(looksLike(stage.at(img, {200, 500}), c.dot));
+        EXPECT_TRUE(looksLike(stage.at(img, {500, 500}), kWhitePx));
+    }
+}
+
 // --- Drawing order -----------------------------------------------------------------------------
 
 TEST(SdlFrame, GlobalZOrderComesBeforeTreeAndLocalOrder) {

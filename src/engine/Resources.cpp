@@ -24,6 +24,20 @@ bool Resources::exists(const std::string& name) const {
     return !p.empty() && std::filesystem::is_regular_file(p, ec);
 }
 
+std::filesystem::path Resources::imagePathOf(const std::string& name, int density) const {
+    auto base = pathOf(name);
+    if (base.empty() || density <= 1) return base;
+    auto twin = dir_ / (std::to_string(std::min(density, 3)) + "x") / name;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(twin, ec) ? twin : base;
+}
+
+int densityForFrame(float frameWidth, float designWidth) {
+    float perUnit = designWidth > 0 ? frameWidth / designWidth : 1;
+    if (!(perUnit > 1.25f)) return 1; // also NaN
+    return perUnit <= 2.25f ? 2 : 3;
+}
+
 bool readPngSize(const std::filesystem::path& file, int& width, int& height) {
     std::ifstream in(file, std::ios::binary);
     unsigned char h[24];

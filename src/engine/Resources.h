@@ -15,8 +15,8 @@ struct TextStyle {
     std::string font;
     float size = 12;
     bool bold = false;
-    float outline = 0;        // outline width in units, 0 = none
-    Size box;                 // 0 × 0: as large as the text
+    float outline = 0; // outline width in units, 0 = none
+    Size box;          // 0 × 0: as large as the text
 };
 
 class Resources {
@@ -29,8 +29,12 @@ public:
     std::filesystem::path pathOf(const std::string& name) const;
     bool exists(const std::string& name) const;
 
-    // Pixel size of an image (= its content size in design units). A missing or unreadable
-    // image has size 0 × 0 and is remembered in missing().
+    // The file an image is drawn from at `density` pixels per design unit: its twin in "2x/" or
+    // "3x/" when there is one, else the 1x file.
+    std::filesystem::path imagePathOf(const std::string& name, int density) const;
+
+    // Pixel size of the 1x image (= its content size in design units, at every density). A missing
+    // or unreadable image has size 0 × 0 and is remembered in missing().
     Size imageSize(const std::string& name);
     // Size of a label's text. The headless estimate is replaced by real metrics in a back end.
     virtual Size textSize(const std::string& text, const TextStyle& style);
@@ -42,6 +46,10 @@ private:
     std::map<std::string, Size> sizes_;
     std::set<std::string> missing_;
 };
+
+// The image set for a frame `frameWidth` pixels across a design space `designWidth` units wide:
+// up to 1.25 pixels a unit draws the 1x images, up to 2.25 the 2x ones, above that the 3x ones.
+int densityForFrame(float frameWidth, float designWidth = 768);
 
 // Width and height from a PNG file's header; false when the file is not a PNG.
 bool readPngSize(const std::filesystem::path& file, int& width, int& height);

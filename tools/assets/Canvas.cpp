@@ -14,6 +14,7 @@
 
 namespace {
 
+int gDensity = 1;
 FT_Library gLibrary = nullptr;
 FT_Face gFace = nullptr;
 cairo_font_face_t* gFont = nullptr;
@@ -102,11 +103,28 @@ void setColour(cairo_t* cr, Colour c) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
+void setCanvasDensity(int density) {
+    gDensity = std::clamp(density, 1, 3);
+}
+int canvasDensity() {
+    return gDensity;
+}
+
 Canvas::Canvas(int width, int height)
-    : width_(width), height_(height),
-      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-      cr_(cairo_create(surface_)) {
+    : width_(width), height_(height), density_(gDensity),
+      surface_(
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * density_, height * density_)) {
+    cairo_surface_set_device_scale(surface_, density_, density_);
+    cr_ = cairo_create(surface_);
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
+}
+
+void targetSize(cairo_t* cr, double& width, double& height) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    width = cairo_image_surface_get_width(target) / sx;
+    height = cairo_image_surface_get_height(target) / sy;
 }
 
 Canvas::~Canvas() {
@@ -128,18 +146,20 @@ bool Canvas::save(const std::string& path) const {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, width_, height_, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+    const int pw = cairo_image_surface_get_width(surface_),
+              ph = cairo_image_surface_get_height(surface_);
+    png_set_IHDR(png, info, pw, ph, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
     png_write_info(png, info);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     int stride = cairo_image_surface_get_stride(surface_);
-    std::vector<unsigned char> row(static_cast<size_t>(width_) * 4);
-    for (int y = 0; y < height_; ++y) {
+    std::vector<unsigned char> row(static_cast<size_t>(pw) * 4);
+    for (int y = 0; y < ph; ++y) {
         const uint32_t* src =
             reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < pw; ++x) {
             uint32_t p = src[x];
             unsigned a = p >> 24, r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
             if (a != 0 && a != 255) {
@@ -220,7 +240,8 @@ void fillVertical(cairo_t* cr, double y0, double y1, Colour top, Colour bottom, 
 
 void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double dx, double dy,
                 double blur, Colour colour) {
-    // Find the shape's box in device space, so only that region (plus the blur) is worked on.
+    // Find the shape's box in device space (design units of the image), so only that region
+    // (plus the blur) is worked on.
     cairo_save(cr);
     cairo_new_path(cr);
     shape(cr);
@@ -243,7 +264,12 @@ void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double 
     int w = static_cast<int>(std::ceil(hi[0] - lo[0])) + 2 * margin + 2;
     int h = static_cast<int>(std::ceil(hi[1] - lo[1])) + 2 * margin + 2;
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) return;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    // The mask has the image's own pixel density, so the shadow is as fine as the image.
+    double sx = 1, sy = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+    cairo_surface_t* mask = cairo_image_surface_create(
+        CAIRO_FORMAT_A8, static_cast<int>(std::ceil(w * sx)), static_cast<int>(std::ceil(h * sy)));
+    cairo_surface_set_device_scale(mask, sx, sy);
     cairo_t* m = cairo_create(mask);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);
@@ -253,7 +279,7 @@ void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double 
     cairo_set_source_rgba(m, 0, 0, 0, 1);
     cairo_fill(m);
     cairo_destroy(m);
-    boxBlur(mask, static_cast<int>(blur / 2));
+    boxBlur(mask, static_cast<int>(blur / 2 * sx));
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setColour(cr, colour);

@@ -20,24 +20,35 @@ double luminance(Colour c); // relative luminance, 0 (black) to 1 (white)
 
 void setColour(cairo_t* cr, Colour c);
 
-// One image being drawn, 1 pixel per design unit, origin top left.
+// Pixels per design unit of the canvases made from now on: 1, 2 or 3. Every image is drawn once
+// at each density, through the same drawing code in design units.
+void setCanvasDensity(int density);
+int canvasDensity();
+
+// One image being drawn, in design units with the origin top left; its picture has
+// canvasDensity() pixels per unit (cairo's device scale), so drawing code never sees pixels.
 class Canvas {
 public:
+    // The size in design units.
     Canvas(int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
     cairo_t* cr() const { return cr_; }
-    int width() const { return width_; }
+    int width() const { return width_; } // design units
     int height() const { return height_; }
+    int density() const { return density_; }
     bool save(const std::string& path) const;
 
 private:
-    int width_, height_;
+    int width_, height_, density_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };
+
+// The size in design units of the image `cr` draws into.
+void targetSize(cairo_t* cr, double& width, double& height);
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void pill(cairo_t* cr, double x, double y, double w, double h);

@@ -1,23 +1,38 @@
-// Where the painters put their work: the output folder, the palette, and the names written.
+// Where the painters put their work: the output folder, the palette, the density being drawn and
+// the names written.
 #pragma once
 
 #include "Canvas.h"
 #include "Palette.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Studio {
-    std::string outDir;
+    std::string outDir;    // the game's asset folder; images of density N > 1 go to "Nx/"
     std::string sourceDir; // the repository's assets/ folder
     Palette pal;
+    int density = 1; // pixels per design unit of this pass
     std::vector<std::string> written;
+    std::map<std::string, std::pair<int, int>> imageSizes; // design units, by name
     bool failed = false;
 
+    // Images are written at every density; other files (sounds, descriptions) once, with the
+    // 1x images, since they do not depend on it.
     void save(const Canvas& canvas, const std::string& name);
     void saveBytes(const std::string& name, const std::string& bytes);
     void fail(const std::string& message);
+    // The folder this pass writes its images to.
+    std::string imageDir() const;
 };
+
+// The sub-folder of the images drawn at `density` pixels per unit ("" for 1, "2x" for 2...).
+std::string densityFolder(int density);
+
+// Puts the artist's files from the sources folder in place of the built ones of this pass.
+void applyOverrides(Studio& s);
 
 // One painter per family of assets; each writes its files through the studio.
 void paintBalls(Studio& s);

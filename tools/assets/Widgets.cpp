@@ -82,10 +82,11 @@ void board(cairo_t* cr, double x, double y, double w, double h, const Palette& p
     double left = x, top = y, right = x + w, bottom = y + h;
     cairo_user_to_device(cr, &left, &top);
     cairo_user_to_device(cr, &right, &bottom);
-    cairo_surface_t* target = cairo_get_target(cr);
+    double canvasW = 0, canvasH = 0;
+    targetSize(cr, canvasW, canvasH);
     bool roomForShadow = left >= kBoardShadowRoom && top >= 0 &&
-                         right <= cairo_image_surface_get_width(target) - kBoardShadowRoom &&
-                         bottom <= cairo_image_surface_get_height(target) - kBoardShadowRoom;
+                         right <= canvasW - kBoardShadowRoom &&
+                         bottom <= canvasH - kBoardShadowRoom;
     if (roomForShadow)
         softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 6, w, h, r); }, 0, 2, 14,
                    {0, 0, 0, 0.35});

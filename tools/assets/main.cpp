@@ -1,14 +1,16 @@
 // tintwell-assets: draws, synthesises and copies every asset the game loads into one folder.
 //
-//   tintwell-assets --out DIR --sources DIR --font FILE.ttf
+//   tintwell-assets --out DIR --sources DIR --font FILE.ttf [--density 1|2|3]
 //
-// --sources is the repository's assets/ folder: the palette and the particle descriptions are
-// read from it, and any file there named like a built asset replaces the built one.
+// Images are drawn at 1, 2 and 3 pixels per design unit, into DIR, DIR/2x and DIR/3x under the
+// same names; --density draws one of the three (the build runs them side by side), and the
+// sounds, descriptions and font come with the 1x pass. --sources is the repository's assets/
+// folder: the palette and the particle descriptions are read from it, and any file there named
+// like a built asset replaces the built one (see Overrides.cpp).
 #include "Studio.h"
 
 #include "app/AssetNames.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,102 +23,123 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-    std::cerr << "usage: tintwell-assets --out DIR --sources DIR --font FILE.ttf\n";
+    std::cerr << "usage: tintwell-assets --out DIR --sources DIR --font FILE.ttf "
+                 "[--density 1|2|3]\n";
     return 2;
 }
 
-// A file dropped into the sources folder under an asset's name wins over the generated one.
-void applyOverrides(Studio& s) {
-    std::set<std::string> built(s.written.begin(), s.written.end());
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(s.sourceDir, ec)) {
-        if (!entry.is_regular_file()) continue;
-        std::string name = entry.path().filename().string();
-        if (!built.count(name)) continue;
-        fs::copy_file(entry.path(), fs::path(s.outDir) / name, fs::copy_options::overwrite_existing,
-                      ec);
-        if (ec)
-            s.fail("cannot copy " + entry.path().string() + ": " + ec.message());
-        else
-            std::cout << "tintwell-assets: " << name << " taken from " << s.sourceDir << "\n";
-    }
+struct Options {
+    std::string outDir, sourceDir, font;
+    int density = 0; // 0: all three
+};
+
+bool isPng(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// One density: every painter, the overrides, and the check that every name the game loads was
+// produced (at densities above 1, every image).
+bool drawPass(const Options& o, const Palette& pal, int density) {
     Studio s;
-    std::string font;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string key = argv[i];
-        if (key == "--out")
-            s.outDir = argv[i + 1];
-        else if (key == "--sources")
-            s.sourceDir = argv[i + 1];
-        else if (key == "--font")
-            font = argv[i + 1];
-        else
-            return usage();
-    }
-    if (s.outDir.empty() || s.sourceDir.empty() || font.empty()) return usage();
-
+    s.outDir = o.outDir;
+    s.sourceDir = o.sourceDir;
+    s.pal = pal;
+    s.density = density;
+    setCanvasDensity(density);
     std::error_code ec;
-    fs::create_directories(s.outDir, ec);
+    fs::create_directories(s.imageDir(), ec);
     if (ec) {
-        std::cerr << "tintwell-assets: cannot create " << s.outDir << ": " << ec.message() << "\n";
-        return 1;
-    }
-    std::string error;
-    if (!loadPalette((fs::path(s.sourceDir) / "palette.json").string(), s.pal, error)) {
-        std::cerr << "tintwell-assets: " << error << "\n";
-        return 1;
-    }
-    if (!loadFont(font)) {
-        std::cerr << "tintwell-assets: cannot load the label font " << font << "\n";
-        return 1;
+        std::cerr << "tintwell-assets: cannot create " << s.imageDir() << ": " << ec.message()
+                  << "\n";
+        return false;
     }
 
     using Painter = void (*)(Studio&);
-    const std::pair<const char*, Painter> painters[] = {
-        {"paintBalls", paintBalls},
-        {"paintStands", paintStands},
-        {"paintBackgrounds", paintBackgrounds},
-        {"paintHud", paintHud},
-        {"paintMenu", paintMenu},
-        {"paintLevelSelect", paintLevelSelect},
-        {"paintPanels", paintPanels},
-        {"paintShop", paintShop},
-        {"paintPopups", paintPopups},
-        {"paintParticles", paintParticles},
-        {"writeSounds", writeSounds},
-        {"writeMusic", writeMusic},
+    struct Step {
+        const char* name;
+        Painter paint;
+        bool images; // false: writes no image, so only the 1x pass runs it
+    };
+    const Step painters[] = {
+        {"paintBalls", paintBalls, true},
+        {"paintStands", paintStands, true},
+        {"paintBackgrounds", paintBackgrounds, true},
+        {"paintHud", paintHud, true},
+        {"paintMenu", paintMenu, true},
+        {"paintLevelSelect", paintLevelSelect, true},
+        {"paintPanels", paintPanels, true},
+        {"paintShop", paintShop, true},
+        {"paintPopups", paintPopups, true},
+        {"paintParticles", paintParticles, true},
+        {"writeSounds", writeSounds, false},
+        {"writeMusic", writeMusic, false},
     };
     bool timing = std::getenv("TINTWELL_ASSETS_TIMING") != nullptr;
-    for (auto [name, paint] : painters) {
+    for (const Step& step : painters) {
+        if (density > 1 && !step.images) continue;
         auto t0 = std::chrono::steady_clock::now();
-        paint(s);
+        step.paint(s);
         if (timing)
             std::cout
-                << name << ": "
+                << step.name << " " << density << "x: "
                 << std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count()
                 << " s\n";
     }
 
-    // The labels' font ships under the name the screens ask for.
-    fs::copy_file(font, fs::path(s.outDir) / "calibrib.ttf", fs::copy_options::overwrite_existing,
-                  ec);
-    if (ec)
-        s.fail("cannot copy the font: " + ec.message());
-    else
-        s.written.push_back("calibrib.ttf");
+    if (density == 1) {
+        // The labels' font ships under the name the screens ask for.
+        fs::copy_file(o.font, fs::path(s.outDir) / "calibrib.ttf",
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            s.fail("cannot copy the font: " + ec.message());
+        else
+            s.written.push_back("calibrib.ttf");
+    }
 
     applyOverrides(s);
 
     std::set<std::string> built(s.written.begin(), s.written.end());
     if (built.size() != s.written.size()) s.fail("some asset was written twice");
     for (const std::string& name : assetnames::all())
-        if (!built.count(name)) s.fail("the game's asset \"" + name + "\" was not produced");
+        if ((density == 1 || isPng(name)) && !built.count(name))
+            s.fail("the game's asset \"" + name + "\" was not produced at " +
+                   std::to_string(density) + "x");
     if (!s.failed)
-        std::cout << "tintwell-assets: " << built.size() << " assets in " << s.outDir << "\n";
-    return s.failed ? 1 : 0;
+        std::cout << "tintwell-assets: " << built.size() << " assets in " << s.imageDir() << "\n";
+    return !s.failed;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string key = argv[i], value = argv[i + 1];
+        if (key == "--out")
+            o.outDir = value;
+        else if (key == "--sources")
+            o.sourceDir = value;
+        else if (key == "--font")
+            o.font = value;
+        else if (key == "--density" && (value == "1" || value == "2" || value == "3"))
+            o.density = std::stoi(value);
+        else
+            return usage();
+    }
+    if (argc % 2 == 0 || o.outDir.empty() || o.sourceDir.empty() || o.font.empty()) return usage();
+
+    Palette pal;
+    std::string error;
+    if (!loadPalette((fs::path(o.sourceDir) / "palette.json").string(), pal, error)) {
+        std::cerr << "tintwell-assets: " << error << "\n";
+        return 1;
+    }
+    if (!loadFont(o.font)) {
+        std::cerr << "tintwell-assets: cannot load the label font " << o.font << "\n";
+        return 1;
+    }
+    bool ok = true;
+    for (int density = 1; density <= 3; ++density)
+        if (o.density == 0 || o.density == density) ok = drawPass(o, pal, density) && ok;
+    return ok ? 0 : 1;
 }

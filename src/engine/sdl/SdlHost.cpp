@@ -272,6 +272,10 @@ size_t SdlHost::scaledCopies() const {
     return impl_->painter ? impl_->painter->scaledCopies() : 0;
 }
 
+void SdlHost::setImageDensity(int density) {
+    if (impl_->painter) impl_->painter->setDensity(density);
+}
+
 void SdlHost::runLoop(tw::Engine& engine, tw::Application& app) {
     Impl& m = *impl_;
     if (!m.ok) return;

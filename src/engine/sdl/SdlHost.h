@@ -59,6 +59,9 @@ public:
     void runLoop(tw::Engine& engine, tw::Application& app);
     // Images kept scaled to the size they are drawn at (software rendering only).
     size_t scaledCopies() const;
+    // Draws the image set of this density (1, 2 or 3) at any frame size; 0 (the default) picks
+    // it by the frame's width.
+    void setImageDensity(int density);
 
 private:
     struct Impl;

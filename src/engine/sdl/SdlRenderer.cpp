@@ -116,6 +116,13 @@ void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h)
     float sx = static_cast<float>(w) / dw, sy = static_cast<float>(h) / dh;
     frame_ = {sx, 0, 0, -sy, 0, static_cast<float>(h)};
     frameArea_ = w * h;
+    int density = forcedDensity_ > 0 ? std::min(forcedDensity_, 3) : tw::densityForFrame(w, dw);
+    if (density != density_) {
+        // Another image set: every image is loaded again from it.
+        for (auto& [name, t] : images_) release(t);
+        images_.clear();
+        density_ = density;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -160,7 +167,7 @@ SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
     auto it = images_.find(name);
     if (it == images_.end()) {
         Texture t;
-        auto path = resources_ ? resources_->pathOf(name) : std::filesystem::path{};
+        auto path = resources_ ? resources_->imagePathOf(name, density_) : std::filesystem::path{};
         std::error_code ec;
         if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
             if (SDL_Surface* s = IMG_Load(path.string().c_str())) {

@@ -32,6 +32,11 @@ public:
     void fillRect(const tw::Affine& world, tw::Size size, tw::Color4B color) override;
     void setClip(const tw::Rect* world) override;
 
+    // Draws the image set of this density (1, 2 or 3) whatever the frame; 0 picks it by the
+    // frame's width.
+    void setDensity(int density) { forcedDensity_ = density; }
+    int density() const { return density_; }
+
     size_t cachedTexts() const { return texts_.size(); }
     // Copies scaled once and kept, with the software renderer.
     size_t scaledCopies() const;
@@ -70,6 +75,7 @@ private:
     tw::Resources* resources_ = nullptr;
     tw::Affine frame_; // design units -> pixels
     int frameArea_ = 0;
+    int forcedDensity_ = 0, density_ = 1; // the image set drawn
     bool software_ = false;
     unsigned long long frameNo_ = 0;
     std::map<std::string, Texture> images_;
