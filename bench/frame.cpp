@@ -4,8 +4,8 @@
 //   outlines, and four star bursts in flight;
 // - BM_GameScene: the real game scene at the catalogue's level with the most stands and balls,
 //   after the real start-up, with every stand's burst going.
+#include "app/App.h"
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Label.h"
@@ -153,6 +153,7 @@ void BM_GameScene(benchmark::State& state) {
         state.SkipWithError("SDL cannot start");
         return;
     }
+    App game; // each size starts up afresh; it outlives the engine's last scene
     tw::Engine::Services services;
     services.settings = std::make_unique<tw::MemorySettings>();
     services.resources = host.makeResources(assets);
@@ -161,13 +162,12 @@ void BM_GameScene(benchmark::State& state) {
     host.attach(engine);
     DesktopPlugins desktop(AdsMode::None);
     installPlugins(desktop.set());
-    resetGlobals(); // each size starts up afresh
     {
         AppDelegate app;
         app.applicationDidFinishLaunching();
         auto [pack, level] = busiestLevel();
-        whichLevel = pack;
-        whichSubLevel = level;
+        gameState().whichLevel = pack;
+        gameState().whichSubLevel = level;
         engine.director().replaceScene(BallSortMix::scene());
         for (int i = 0; i < 90; ++i) engine.director().frame(1.0 / 60); // entrance done
         std::vector<tw::ParticleSystem*> bursts;
@@ -181,7 +181,6 @@ void BM_GameScene(benchmark::State& state) {
                        std::to_string(level + 1));
     }
     installPlugins({});
-    resetGlobals();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // tintwell: the game. Opens a portrait window, or runs headless; a script drives either with
 // simulated time. See --help.
+#include "app/App.h"
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -196,6 +196,7 @@ int main(int argc, char** argv) {
     services.device = std::make_unique<LogDevice>();
 #endif
 
+    App game; // the game's state; it outlives the engine, whose last scenes may still write to it
     tw::Engine engine(std::move(services));
     engine.director().setFrameSize({float(opt.width), float(opt.height)});
 #if TINTWELL_HAVE_SDL_HOST

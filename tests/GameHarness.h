@@ -1,5 +1,5 @@
-// The harness with a game scene: the globals start-up would set, the scripted plug-in fakes and
-// the bridge's listener, and a level of a chosen pack opened directly.
+// The harness with a game scene: the game state start-up would set, the scripted plug-in fakes
+// and the bridge's listener, and a level of a chosen pack opened directly.
 #pragma once
 
 #include "AppHarness.h"
@@ -12,18 +12,18 @@
 
 struct GameHarness : AppHarness {
     explicit GameHarness(tw::Size frame = {1080, 1920}) : AppHarness(frame) {
-        (frame.height >= 2000 ? isIphoneX : isIphone) = true;
-        for (int p = 0; p < kPackCount; ++p) maxLvlBallSort[p] = kPackSizes[p];
-        SFX = MUSIC = VIBRATE = true;
+        (frame.height >= 2000 ? gameState().isIphoneX : gameState().isIphone) = true;
+        for (int p = 0; p < kPackCount; ++p) gameState().maxLvlBallSort[p] = kPackSizes[p];
+        gameState().SFX = gameState().MUSIC = gameState().VIBRATE = true;
         PlatformBridge::ShowBannerAds();
         fakes.calls.clear();
     }
 
-    // Sets the globals, runs a new game scene and waits out its entrance (input comes on after
+    // Sets the game state, runs a new game scene and waits out its entrance (input comes on after
     // half a second).
     BallSortMix* open(int pack, int level, bool waitForInput = true) {
-        whichLevel = pack;
-        whichSubLevel = level;
+        gameState().whichLevel = pack;
+        gameState().whichSubLevel = level;
         if (scene())
             director().replaceScene(BallSortMix::scene());
         else

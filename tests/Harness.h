@@ -3,7 +3,7 @@
 // to look at the scene graph, the log and what was played.
 #pragma once
 
-#include "app/Globals.h"
+#include "app/App.h"
 #include "engine/Engine.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -24,7 +24,6 @@ struct Harness {
     // `assets`: the asset folder; tests of engine widgets point it at files they wrote themselves.
     explicit Harness(tw::Size frame = {1080, 1920},
                      std::filesystem::path assets = TINTWELL_TEST_ASSET_DIR) {
-        resetGlobals();
         tw::seedRandom(1);
         auto settings = std::make_unique<tw::MemorySettings>();
         auto audio = std::make_unique<tw::RecordingAudio>();
@@ -46,7 +45,6 @@ struct Harness {
         PlatformBridge::shutdown();
         engine.reset();
         tw::setLogSink(previousSink);
-        resetGlobals();
     }
 
     tw::Director& director() { return engine->director(); }
@@ -114,6 +112,9 @@ struct Harness {
         return static_cast<int>(std::count(logs.begin(), logs.end(), line));
     }
 
+    // The game's state, fresh for each test; it outlives the engine, whose last scenes may still
+    // write to it as they go.
+    App gameApp;
     std::unique_ptr<tw::Engine> engine;
     tw::MemorySettings* store = nullptr;
     tw::RecordingAudio* sound = nullptr;

@@ -14,9 +14,9 @@ struct ScreenHarness : Harness {
     // 1080 × 1920 is the phone class, 1440 × 2560 the tall-phone class.
     explicit ScreenHarness(tw::Size frame = {1080, 1920}) : Harness(frame) {
         fakes.install();
-        for (int p = 0; p < kPackCount; ++p) maxLvlBallSort[p] = kPackSizes[p];
-        SFX = MUSIC = VIBRATE = true;
-        (frame.height >= 2000 ? isIphoneX : isIphone) = true;
+        for (int p = 0; p < kPackCount; ++p) gameState().maxLvlBallSort[p] = kPackSizes[p];
+        gameState().SFX = gameState().MUSIC = gameState().VIBRATE = true;
+        (frame.height >= 2000 ? gameState().isIphoneX : gameState().isIphone) = true;
         store->setBool(keys::gTWisLvlOpen(0), true);
         store->setBool(keys::gTWisLvlOpen(1), true);
     }

@@ -291,7 +291,7 @@ TEST_F(Aids, EverySecondRestartComesOneAndAHalfSecondsLate) {
     EXPECT_TRUE(atStart());
     EXPECT_FALSE(g->isCompleted(0));
     EXPECT_EQ(g->stand(0)->opacity(), 252);
-    EXPECT_EQ(adFlg, 1);
+    EXPECT_EQ(gameState().adFlg, 1);
     EXPECT_TRUE(h.logged("complete=" + std::to_string(colours)));
     h.frames(30);
     EXPECT_EQ(g->ball({0, 2})->position(), g->slotPosition(0, 2));
@@ -304,7 +304,7 @@ TEST_F(Aids, EverySecondRestartComesOneAndAHalfSecondsLate) {
     h.move(0, 3);
     h.tap(g->restartButton());
     h.advance(0.45);
-    EXPECT_EQ(adFlg, 0);
+    EXPECT_EQ(gameState().adFlg, 0);
     EXPECT_FALSE(atStart());
     h.advance(1.0); // 1.45 s: the button is done and the board is free again
     EXPECT_FALSE(g->isBusy());
@@ -366,7 +366,7 @@ struct Offer : Aids {
 TEST_F(Offer, AWatchedVideoUnlocksExactlyTheTappedStand) {
     for (int which : {0, 1}) {
         SCOPED_TRACE(which);
-        g = begin(whichLevel, whichSubLevel);
+        g = begin(gameState().whichLevel, gameState().whichSubLevel);
         const int target = g->index() - 2 + which;
         ASSERT_NE(g->lockIcon(0)->opacity(), 0);
         ASSERT_NE(g->lockIcon(1)->opacity(), 0);
@@ -440,7 +440,7 @@ TEST_F(Offer, ClosingNoVideoOrAnUnfinishedVideoLeaveTheStandLocked) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
-        g = begin(whichLevel, whichSubLevel);
+        g = begin(gameState().whichLevel, gameState().whichSubLevel);
         c.ads();
         const int target = g->index() - 1;
         openOffer(target);
@@ -506,10 +506,10 @@ TEST_F(Aids, SkipGoesToTheNextLevelAndRaisesOnlyNewProgress) {
         EXPECT_EQ(h.fakes.actions(), Names{"ad.show rewarded"});
         EXPECT_EQ(g->skipButton()->opacity(), 255);
         h.advance(0.9); // the reward has come; the skip waits a second
-        EXPECT_EQ(whichSubLevel, c.level);
+        EXPECT_EQ(gameState().whichSubLevel, c.level);
         EXPECT_EQ(h.game(), g);
         h.advance(0.2);
-        EXPECT_EQ(whichSubLevel, c.level + 1);
+        EXPECT_EQ(gameState().whichSubLevel, c.level + 1);
         EXPECT_EQ(h.store->getInt(keys::gTWCrntLvl(c.pack)), c.expectStored);
         h.advance(1.1); // the fade
         if (c.toMenu) {
@@ -545,7 +545,7 @@ TEST_F(Aids, SkipWithoutARewardChangesNothing) {
         c.ads();
         h.tap(g->skipButton());
         h.advance(3);
-        EXPECT_EQ(whichSubLevel, 0);
+        EXPECT_EQ(gameState().whichSubLevel, 0);
         EXPECT_EQ(h.store->getInt(keys::gTWCrntLvl(0)), 0);
         EXPECT_EQ(h.game(), g);
         EXPECT_FALSE(g->isScheduled("getRewardSkipLvl"));
@@ -579,14 +579,14 @@ TEST(AidsOnTheDesktop, SkipFromTheFirstLevelWithTheStandInVideo) {
         h.advance(2);
         auto* g = h.findType<BallSortMix>();
         ASSERT_NE(g, nullptr);
-        ASSERT_EQ(whichSubLevel, 0);
+        ASSERT_EQ(gameState().whichSubLevel, 0);
         h.tap(tw::Vec2{384, 990}); // the first tap starts the game
         h.advance(1);
         h.tap(g->skipButton());
         h.advance(0.5);
         EXPECT_EQ(h.byText("Rewarded video") != nullptr, c.mode != AdsMode::None);
         h.advance(4);
-        EXPECT_EQ(whichSubLevel, c.level);
+        EXPECT_EQ(gameState().whichSubLevel, c.level);
         EXPECT_EQ(h.store->getInt(keys::gTWCrntLvl(0)), c.progress);
         g = h.findType<BallSortMix>();
         ASSERT_NE(g, nullptr);

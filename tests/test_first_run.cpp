@@ -29,7 +29,7 @@ TEST(FirstRun, SplashMenuLevelSelectTutorialThenTheFirstLevel) {
     h.advance(kMenuSettled);
     auto* menu = h.findType<LMBallSort>();
     ASSERT_NE(menu, nullptr);
-    whichSubLevel = 42; // whatever an earlier screen left behind
+    gameState().whichSubLevel = 42; // whatever an earlier screen left behind
 
     // Tutorial not done: even an untouched pack shows its list first.
     h.tap(menu->packButton(0));
@@ -38,7 +38,7 @@ TEST(FirstRun, SplashMenuLevelSelectTutorialThenTheFirstLevel) {
     EXPECT_EQ(list->current(), 0);
     h.advance(1.6);
     h.tap(list->levelButton(0));
-    EXPECT_EQ(whichSubLevel, 0);
+    EXPECT_EQ(gameState().whichSubLevel, 0);
 
     auto* demo = waitFor<BallSortDemo>(h);
     ASSERT_NE(demo, nullptr);
@@ -49,8 +49,8 @@ TEST(FirstRun, SplashMenuLevelSelectTutorialThenTheFirstLevel) {
     auto* game = waitFor<BallSortMix>(h);
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(h.store->getBool(keys::isBallSortDemo));
-    EXPECT_EQ(whichLevel, 0);
-    EXPECT_EQ(whichSubLevel, 0);
+    EXPECT_EQ(gameState().whichLevel, 0);
+    EXPECT_EQ(gameState().whichSubLevel, 0);
 }
 
 TEST(FirstRun, OnceTheTutorialIsDoneAPackContinuesAtItsNextLevel) {
@@ -63,6 +63,6 @@ TEST(FirstRun, OnceTheTutorialIsDoneAPackContinuesAtItsNextLevel) {
     ASSERT_NE(menu, nullptr);
     h.tap(menu->packButton(1));
     ASSERT_NE(waitFor<BallSortMix>(h), nullptr);
-    EXPECT_EQ(whichLevel, 1);
-    EXPECT_EQ(whichSubLevel, 17);
+    EXPECT_EQ(gameState().whichLevel, 1);
+    EXPECT_EQ(gameState().whichSubLevel, 17);
 }

@@ -218,14 +218,14 @@ TEST(GameScreen, InputComesOnHalfASecondAfterCreation) {
     GameHarness h;
     h.store->setInt(keys::globleUndo, 0);
     BallSortMix* g = h.open(0, 0, false);
-    EXPECT_TRUE(isPushScene);
+    EXPECT_TRUE(gameState().isPushScene);
     EXPECT_EQ(h.store->getInt(keys::globleUndo), 3);
     h.tapStand(0);
     h.frames(10);
     EXPECT_EQ(g->sourceStand(), -1);
     EXPECT_EQ(g->startHint()->opacity(), 255);
     h.advance(0.5);
-    EXPECT_FALSE(isPushScene);
+    EXPECT_FALSE(gameState().isPushScene);
     EXPECT_TRUE(h.engine->events().isEnabled());
     EXPECT_TRUE(g->backKey()->enabled);
     h.tapStand(0);
@@ -253,7 +253,7 @@ TEST(GameScreen, ThemeButtonOpensTheShopBeforeTheFirstTapAndReskinsOnClose) {
     GameHarness h;
     BallSortMix* g = h.open(0, 0);
     h.tap(g->themeButton());
-    EXPECT_TRUE(isTheme);
+    EXPECT_TRUE(gameState().isTheme);
     EXPECT_EQ(g->background()->opacity(), 254);
     EXPECT_EQ(h.sound->effectNames(), (std::vector<std::string>{"tap wood level.mp3"}));
     EXPECT_EQ(g->startHint()->opacity(), 255); // not a start
@@ -262,12 +262,12 @@ TEST(GameScreen, ThemeButtonOpensTheShopBeforeTheFirstTapAndReskinsOnClose) {
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->localZOrder(), 500);
     // A new ball style chosen in the shop: every ball takes it, with its own colour.
-    flgBall = 4;
-    flgSkin = 5;
+    gameState().flgBall = 4;
+    gameState().flgSkin = 5;
     h.advance(1);
     h.tap(shop->closeButton());
     h.advance(0.7);
-    EXPECT_FALSE(isTheme);
+    EXPECT_FALSE(gameState().isTheme);
     EXPECT_EQ(h.findType<Theme>(), nullptr);
     EXPECT_TRUE(h.logged("hi"));
     EXPECT_EQ(g->background()->opacity(), 255);
@@ -286,7 +286,7 @@ TEST(GameScreen, SettingsButtonOpensThePopupAndTheStartDoesNotComeBack) {
     BallSortMix* g = h.open(0, 0);
     h.start();
     h.tap(g->settingsButton());
-    EXPECT_TRUE(isPushScene);
+    EXPECT_TRUE(gameState().isPushScene);
     h.advance(0.4);
     Setting* popup = h.findType<Setting>();
     ASSERT_NE(popup, nullptr);
@@ -295,7 +295,7 @@ TEST(GameScreen, SettingsButtonOpensThePopupAndTheStartDoesNotComeBack) {
     h.advance(1);
     h.back();
     h.advance(0.4);
-    EXPECT_FALSE(isPushScene);
+    EXPECT_FALSE(gameState().isPushScene);
     EXPECT_EQ(h.findType<Setting>(), nullptr);
     EXPECT_EQ(g->background()->opacity(), 255);
     EXPECT_EQ(g->startHint()->opacity(), 0);
@@ -308,7 +308,7 @@ TEST(GameScreen, SettingsButtonOpensThePopupAndTheStartDoesNotComeBack) {
 TEST(GameScreen, ReskinAfterTheSettingsPopupKeepsTheVideoUndoWhenNoneAreLeft) {
     for (int skin : {0, 4}) {
         GameHarness h;
-        flgSkin = skin;
+        gameState().flgSkin = skin;
         BallSortMix* g = h.open(0, 0);
         SCOPED_TRACE(skin);
         h.start();
@@ -333,10 +333,10 @@ TEST(GameScreen, BackDoesNothingBeforeTheFirstTapAndOpensSettingsAfter) {
     h.back();
     h.frames(2);
     EXPECT_EQ(h.findType<Setting>(), nullptr);
-    EXPECT_FALSE(isPushScene);
+    EXPECT_FALSE(gameState().isPushScene);
     h.start();
     h.back();
-    EXPECT_TRUE(isPushScene);
+    EXPECT_TRUE(gameState().isPushScene);
     Setting* popup = h.findType<Setting>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->parent(), g);
@@ -361,7 +361,7 @@ TEST(GameScreen, SkinFourAndUpTakesTheSecondImageSet) {
                    Case{4, "b2_lvl_ui_btn.png", "b2_undo_btn.png", "b2_skip_lvl_btn.png",
                         "tap_to_s_tex_1.png", "b2_hint_+3_icon.png", tw::kWhite}}) {
         GameHarness h;
-        flgSkin = c.skin;
+        gameState().flgSkin = c.skin;
         BallSortMix* g = h.open(0, 0);
         SCOPED_TRACE(c.skin);
         EXPECT_NE(h.byImage(c.badge), nullptr);
@@ -379,7 +379,7 @@ TEST(GameScreen, SkinFourAndUpTakesTheSecondImageSet) {
 TEST(GameScreen, AStoredSkinOrBallStyleOutOfRangeShowsTheFirst) {
     for (int bad : {-1, 9, 2147483647}) {
         GameHarness h;
-        flgSkin = flgBall = bad;
+        gameState().flgSkin = gameState().flgBall = bad;
         BallSortMix* g = h.open(0, 0);
         SCOPED_TRACE(bad);
         EXPECT_EQ(g->background()->describe(), "bg_1.png");

@@ -15,7 +15,7 @@ namespace {
 
 struct LevelSelect : ::testing::Test {
     void open(int pack, int solved) {
-        whichLevel = pack;
+        gameState().whichLevel = pack;
         h.setProgress(pack, solved);
         h.start(LBallSort::scene());
         list = h.findType<LBallSort>();
@@ -55,7 +55,7 @@ TEST_F(LevelSelect, NothingSolvedShowsLevelOneAsNextAndTheRestLocked) {
     EXPECT_NEAR(list->scrollView()->percentVertical(), 2 * 2.408f, 1e-3);
     h.advance(1.6);
     EXPECT_FLOAT_EQ(list->scrollView()->percentVertical(), 0);
-    EXPECT_FALSE(isPushScene);
+    EXPECT_FALSE(gameState().isPushScene);
 }
 
 TEST_F(LevelSelect, ACompletePackShowsEveryLevelSolvedAndReplayable) {
@@ -73,7 +73,7 @@ TEST_F(LevelSelect, ACompletePackShowsEveryLevelSolvedAndReplayable) {
     EXPECT_FLOAT_EQ(list->scrollView()->percentVertical(), 100);
     // No entrance lock, and the last level can be played again.
     h.tap(list->levelButton(349));
-    EXPECT_EQ(whichSubLevel, 349);
+    EXPECT_EQ(gameState().whichSubLevel, 349);
     h.advance(2.1);
     EXPECT_TRUE(h.showing<BallSortMix>());
 }
@@ -111,7 +111,7 @@ TEST_F(LevelSelect, ALockedLevelIgnoresTheTap) {
     h.advance(1.5);
     EXPECT_EQ(clicks(), 0);
     EXPECT_EQ(list->levelFace(4)->numberOfRunningActions(), 0);
-    EXPECT_EQ(whichSubLevel, 0);
+    EXPECT_EQ(gameState().whichSubLevel, 0);
     EXPECT_TRUE(h.showing<LBallSort>());
     EXPECT_TRUE(h.engine->events().isEnabled());
 }
@@ -126,7 +126,7 @@ TEST_F(LevelSelect, ChoosingALevelLeadsToTheTutorialUntilItIsDone) {
         auto* list = h.findType<LBallSort>();
         h.advance(1.6); // the list has glided up to the first rows
         h.tap(list->levelButton(1));
-        EXPECT_EQ(whichSubLevel, 1);
+        EXPECT_EQ(gameState().whichSubLevel, 1);
         EXPECT_EQ(h.sound->count("tap wood level.mp3"), 1);
         EXPECT_EQ(list->levelFace(1)->numberOfRunningActions(), 1);
         EXPECT_FALSE(h.engine->events().isEnabled());
@@ -155,12 +155,12 @@ TEST_F(LevelSelect, ADragThatTheListTakesOverChoosesNothing) {
     h.engine->events().touchEnded(from);
     h.advance(1.5);
     EXPECT_EQ(clicks(), 0);
-    EXPECT_EQ(whichSubLevel, 0);
+    EXPECT_EQ(gameState().whichSubLevel, 0);
     EXPECT_TRUE(h.showing<LBallSort>());
     EXPECT_EQ(list->levelButton(2)->worldBoundingBox(), r);
     // The same button tapped without a drag is chosen.
     h.tap(list->levelButton(2));
-    EXPECT_EQ(whichSubLevel, 2);
+    EXPECT_EQ(gameState().whichSubLevel, 2);
 }
 
 TEST_F(LevelSelect, BackButtonAndBackKeyReturnToTheMenu) {
@@ -183,7 +183,7 @@ TEST_F(LevelSelect, TheThemeShopOpensOverTheListAndTakesItsInput) {
     open(0, 5);
     h.advance(1.6);
     h.tap(list->themeButton());
-    EXPECT_TRUE(isTheme);
+    EXPECT_TRUE(gameState().isTheme);
     EXPECT_EQ(list->themeButton()->opacity(), 254);
     h.advance(0.45);
     Theme* shop = h.findType<Theme>();
@@ -198,7 +198,7 @@ TEST_F(LevelSelect, TheThemeShopOpensOverTheListAndTakesItsInput) {
     list->onButtonClick(list->levelButton(0), tw::Button::TouchEventType::Ended);
     h.back();
     h.advance(0.6);
-    EXPECT_EQ(whichSubLevel, 0);
+    EXPECT_EQ(gameState().whichSubLevel, 0);
     EXPECT_EQ(clicks(), before);
     EXPECT_TRUE(h.showing<LBallSort>());
 }
@@ -210,7 +210,7 @@ TEST_F(LevelSelect, OnlyAnEndedTouchChoosesALevel) {
         list->onButtonClick(list->levelButton(2), type);
     EXPECT_EQ(clicks(), 0);
     list->onButtonClick(list->levelButton(2), T::Ended);
-    EXPECT_EQ(whichSubLevel, 2);
+    EXPECT_EQ(gameState().whichSubLevel, 2);
 }
 
 TEST_F(LevelSelect, StoredProgressOutOfRangeCountsAsTheNearestValidValue) {
@@ -219,7 +219,7 @@ TEST_F(LevelSelect, StoredProgressOutOfRangeCountsAsTheNearestValidValue) {
     EXPECT_EQ(list->levelFace(349)->image(), "b_level_btn.png");
 
     ScreenHarness other;
-    whichLevel = 2;
+    gameState().whichLevel = 2;
     other.setProgress(2, -7);
     other.start(LBallSort::scene());
     auto* negative = other.findType<LBallSort>();

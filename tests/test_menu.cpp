@@ -67,10 +67,10 @@ TEST_F(Menu, ShowsEveryPackWithItsProgressLockAndBar) {
 TEST_F(Menu, EntranceLocksInputAndEachPackUntilItHasSettled) {
     h.store->setBool(keys::isBallSortDemo, true);
     open(0.5);
-    EXPECT_TRUE(isPushScene);
+    EXPECT_TRUE(gameState().isPushScene);
     EXPECT_FALSE(h.engine->events().isEnabled());
     h.advance(0.6); // 1.1 s: input is on, but pack 0 still waits out its last second
-    EXPECT_FALSE(isPushScene);
+    EXPECT_FALSE(gameState().isPushScene);
     EXPECT_TRUE(h.engine->events().isEnabled());
     EXPECT_EQ(menu->packButton(0)->numberOfRunningActions(), 1);
     h.tap(menu->packButton(0));
@@ -105,13 +105,13 @@ TEST(MenuOpen, APackGoesToTheGameOrToTheLevelSelect) {
         ScreenHarness h;
         h.store->setBool(keys::isBallSortDemo, c.demoDone);
         h.setProgress(c.pack, c.solved);
-        whichSubLevel = 99;
+        gameState().whichSubLevel = 99;
         h.start(LMBallSort::scene());
         h.advance(kSettled);
         auto* menu = h.findType<LMBallSort>();
         h.tap(menu->packButton(c.pack));
-        EXPECT_EQ(whichLevel, c.pack);
-        EXPECT_EQ(whichSubLevel, c.game ? c.solved : 99);
+        EXPECT_EQ(gameState().whichLevel, c.pack);
+        EXPECT_EQ(gameState().whichSubLevel, c.game ? c.solved : 99);
         h.advance(1.1);
         EXPECT_EQ(h.showing<BallSortMix>(), c.game);
         EXPECT_EQ(h.showing<LBallSort>(), !c.game);
@@ -138,7 +138,7 @@ TEST_F(Menu, SoundSwitchMutesWithoutAClickAndClicksAtFullVolumeWhenTurnedOn) {
     ASSERT_NE(sound, nullptr);
     EXPECT_FLOAT_EQ(h.sound->effectsVolume(), 1);
     h.tap(sound);
-    EXPECT_FALSE(SFX);
+    EXPECT_FALSE(gameState().SFX);
     EXPECT_FALSE(h.store->getBool(keys::isSFX));
     EXPECT_FLOAT_EQ(h.sound->effectsVolume(), 0);
     EXPECT_EQ(h.sound->effectNames(), std::vector<std::string>{});
@@ -147,17 +147,17 @@ TEST_F(Menu, SoundSwitchMutesWithoutAClickAndClicksAtFullVolumeWhenTurnedOn) {
     // Busy for 0.9 s: a second tap meanwhile changes nothing; the music button still works.
     h.advance(0.5);
     h.tap(sound);
-    EXPECT_FALSE(SFX);
+    EXPECT_FALSE(gameState().SFX);
     tw::Node* music = h.byImage("ms_music_on_button.png");
     h.tap(music);
-    EXPECT_FALSE(MUSIC);
+    EXPECT_FALSE(gameState().MUSIC);
     EXPECT_FALSE(h.store->getBool(keys::isMUSIC));
     EXPECT_FLOAT_EQ(h.sound->backgroundMusicVolume(), 0);
     EXPECT_EQ(h.byImage("ms_music_off_button.png"), music);
 
     h.advance(0.5);
     h.tap(sound);
-    EXPECT_TRUE(SFX);
+    EXPECT_TRUE(gameState().SFX);
     EXPECT_TRUE(h.store->getBool(keys::isSFX));
     ASSERT_EQ(h.sound->effects.size(), 2u); // the music click (muted) and the sound click
     EXPECT_EQ(h.sound->effects[1].file, "tap wood level.mp3");
@@ -165,12 +165,12 @@ TEST_F(Menu, SoundSwitchMutesWithoutAClickAndClicksAtFullVolumeWhenTurnedOn) {
 
     h.advance(1);
     h.tap(music);
-    EXPECT_TRUE(MUSIC);
+    EXPECT_TRUE(gameState().MUSIC);
     EXPECT_FLOAT_EQ(h.sound->backgroundMusicVolume(), 0.2f);
 }
 
 TEST_F(Menu, SwitchesOffAtStartUpSetTheVolumesAndImages) {
-    SFX = MUSIC = false;
+    gameState().SFX = gameState().MUSIC = false;
     open();
     EXPECT_NE(h.byImage("ms_sound_off_button.png"), nullptr);
     EXPECT_NE(h.byImage("ms_music_off_button.png"), nullptr);
@@ -242,7 +242,7 @@ TEST_F(Popup, OpensOverTheMenuAndTakesEveryTouch) {
     h.tap(h.byImage("ms_sound_on_button.png"));
     h.back();
     EXPECT_EQ(clicks(), before);
-    EXPECT_TRUE(SFX);
+    EXPECT_TRUE(gameState().SFX);
     EXPECT_EQ(exits, 0);
 }
 
@@ -263,7 +263,7 @@ TEST_F(Popup, CloseIgnoresASecondTapWhileClosingAndGivesTheMenuBack) {
     EXPECT_FALSE(menu->isPackOpen(2));
     // The menu is live again.
     h.tap(h.byImage("ms_sound_on_button.png"));
-    EXPECT_FALSE(SFX);
+    EXPECT_FALSE(gameState().SFX);
 }
 
 TEST_F(Popup, ButtonsAreIgnoredWhileThePopupGrowsIn) {
@@ -313,7 +313,7 @@ TEST_F(Popup, AWatchedVideoUnlocksThePackInPlace) {
     h.tap(menu->packButton(2));
     h.advance(1.1);
     EXPECT_TRUE(h.showing<LBallSort>());
-    EXPECT_EQ(whichLevel, 2);
+    EXPECT_EQ(gameState().whichLevel, 2);
 }
 
 TEST_F(Popup, TheSecondNetworkCanPayForTheUnlock) {
@@ -332,7 +332,7 @@ TEST_F(Popup, AVideoClosedEarlyLeavesThePackLocked) {
     unlockTapped();
     h.frames(4);
     EXPECT_TRUE(h.logged("adView =2"));
-    EXPECT_EQ(flgAds, 0);
+    EXPECT_EQ(gameState().flgAds, 0);
     EXPECT_FALSE(h.store->getBool(keys::gTWisLvlOpen(2)));
     EXPECT_EQ(menu->packIcon(2)->image(), "bsp_l_2.png");
     EXPECT_FALSE(menu->isScheduled("reward"));
@@ -344,7 +344,7 @@ TEST_F(Popup, NoVideoOnlyAsksForOneToLoad) {
     EXPECT_FALSE(menu->isScheduled("reward"));
     EXPECT_FALSE(menu->isPackOpen(2));
     EXPECT_EQ(menu->popupBoard(), nullptr);
-    EXPECT_FALSE(isPushScene);
+    EXPECT_FALSE(gameState().isPushScene);
 }
 
 // --- Stored progress out of range ---------------------------------------------------------------
@@ -368,10 +368,10 @@ TEST_F(Menu, StoredProgressOutOfRangeCountsAsTheNearestValidValue) {
 TEST_F(Menu, NegativeStoredProgressContinuesAtTheFirstLevel) {
     h.store->setBool(keys::isBallSortDemo, true);
     h.setProgress(0, -40);
-    whichSubLevel = 7;
+    gameState().whichSubLevel = 7;
     open();
     h.tap(menu->packButton(0));
-    EXPECT_EQ(whichSubLevel, 0);
+    EXPECT_EQ(gameState().whichSubLevel, 0);
     h.advance(1.1);
     EXPECT_TRUE(h.showing<BallSortMix>());
 }

@@ -217,8 +217,9 @@ public:
             for (tw::Node* n : nodes_)
                 if (dynamic_cast<tw::Layer*>(n)) layers += std::string(n->typeName()) + " ";
             std::printf("monkey: roll %d input %d push %d theme %d rate %d t=%.2f %s\n", roll,
-                        h_->engine->events().isEnabled(), isPushScene, isTheme, isRateUsPopup,
-                        h_->director().time(), layers.c_str());
+                        h_->engine->events().isEnabled(), gameState().isPushScene,
+                        gameState().isTheme, gameState().isRateUsPopup, h_->director().time(),
+                        layers.c_str());
         }
         if (roll < 40)
             tapSomething();
@@ -481,8 +482,8 @@ public:
         for (tw::Node* n : d.nodesInDrawOrder())
             if (dynamic_cast<tw::Layer*>(n)) ++screens_[n->typeName()];
 
-        ASSERT_GE(whichLevel, 0);
-        ASSERT_LT(whichLevel, kPackCount);
+        ASSERT_GE(gameState().whichLevel, 0);
+        ASSERT_LT(gameState().whichLevel, kPackCount);
         for (const std::string& line : h_->logs)
             ASSERT_EQ(line.rfind("missing image", 0), std::string::npos) << line;
         h_->logs.clear();
@@ -528,8 +529,9 @@ private:
         if (!game) return;
         // A game scene on its way out may already have moved whichSubLevel on.
         if (h_->director().isInTransition()) return;
-        ASSERT_GE(whichSubLevel, 0);
-        ASSERT_LT(whichSubLevel, kPackSizes[static_cast<size_t>(whichLevel)]);
+        ASSERT_GE(gameState().whichSubLevel, 0);
+        ASSERT_LT(gameState().whichSubLevel,
+                  kPackSizes[static_cast<size_t>(gameState().whichLevel)]);
         Board b = game->board();
         std::map<int, int> colours;
         for (int s = 0; s < b.standCount(); ++s) {
@@ -545,12 +547,9 @@ private:
         checkSprites(*game, b);
         // A new scene can be allocated where the old one was, so the level itself is part of
         // what tells one board from the next.
-        const BoardKey key{h_->director().runningScene(),
-                           game,
-                           game->index(),
-                           whichLevel,
-                           whichSubLevel,
-                           b.capacity()};
+        const BoardKey key{
+            h_->director().runningScene(), game,        game->index(), gameState().whichLevel,
+            gameState().whichSubLevel,     b.capacity()};
         if (key != boardKey_) {
             boardKey_ = key;
             colours_ = colours;

@@ -51,7 +51,7 @@ TEST_F(Moves, ALiftRaisesTheTopBallAndATapOnItsStandPutsItBack) {
 }
 
 TEST_F(Moves, NoVibrationWhenItIsSwitchedOff) {
-    VIBRATE = false;
+    gameState().VIBRATE = false;
     h.move(0, 3);
     EXPECT_TRUE(h.phone->vibrations.empty());
 }
@@ -177,7 +177,8 @@ TEST_F(Moves, TapsWhileABallIsMovingChangeNothing) {
 }
 
 TEST_F(Moves, TapsUnderAPopupOrTheShopChangeNothing) {
-    for (bool* flag : {&isPushScene, &isTheme, &isRateUsPopup}) {
+    for (bool* flag :
+         {&gameState().isPushScene, &gameState().isTheme, &gameState().isRateUsPopup}) {
         *flag = true;
         h.tapStand(0);
         h.advance(0.1);

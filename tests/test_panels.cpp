@@ -201,7 +201,7 @@ TEST(LevelCompletePanel, LabelsAndButtonPopInOnTheTimeline) {
     EXPECT_LT(p->nextButton()->scale(), 1);
     EXPECT_GT(p->nextButton()->scale(), 0.94f);
     EXPECT_EQ(h.sound->count("level_complete.mp3"), 1);
-    EXPECT_TRUE(isPushScene);
+    EXPECT_TRUE(gameState().isPushScene);
 }
 
 // --- Both panels: progress key, input lock, Back, rate-us -------------------------------------
@@ -242,7 +242,7 @@ TYPED_TEST(BothPanels, InputIsOffForTheFirstMomentsThenBackLeavesForTheLevelSele
     EXPECT_TRUE(h.template showing<LBallSort>());
     EXPECT_EQ(h.coins(), coins) << "Back pays nothing";
     EXPECT_EQ(h.solved(0), 3) << "the progress was stored when the panel opened";
-    EXPECT_EQ(whichSubLevel, 2);
+    EXPECT_EQ(gameState().whichSubLevel, 2);
 }
 
 TYPED_TEST(BothPanels, ANextPressInTheMomentOfBackLeavesTheLevelSelectAnswering) {
@@ -262,7 +262,7 @@ TYPED_TEST(BothPanels, WhileTheRateUsPopupIsOpenNeitherButtonNorBackReacts) {
     PanelHarness h;
     auto* p = h.openPanel<TypeParam>(0, 4);
     h.advance(kLock + 0.1);
-    isRateUsPopup = true;
+    gameState().isRateUsPopup = true;
     const int coins = h.coins();
     h.tap(p->nextButton());
     h.back();
@@ -272,7 +272,7 @@ TYPED_TEST(BothPanels, WhileTheRateUsPopupIsOpenNeitherButtonNorBackReacts) {
     EXPECT_EQ(h.sound->count("tap wood level.mp3"), 0);
 
     // Once it has closed, the panel is live again.
-    isRateUsPopup = false;
+    gameState().isRateUsPopup = false;
     h.tap(p->nextButton());
     EXPECT_GT(h.coins(), coins);
 }
@@ -305,8 +305,8 @@ TYPED_TEST(BothPanels, NextPaysOnceThenOpensTheNextLevel) {
 
     h.advance(0.3 + 1.1);
     EXPECT_TRUE(h.template showing<BallSortMix>());
-    EXPECT_EQ(whichLevel, 1);
-    EXPECT_EQ(whichSubLevel, 6);
+    EXPECT_EQ(gameState().whichLevel, 1);
+    EXPECT_EQ(gameState().whichSubLevel, 6);
     EXPECT_EQ(h.solved(1), 6);
 }
 
@@ -317,7 +317,7 @@ TYPED_TEST(BothPanels, AfterThePacksLastLevelNextLeadsToTheMenu) {
     h.tap(p->nextButton());
     h.advance(3);
     EXPECT_TRUE(h.template showing<LMBallSort>());
-    EXPECT_EQ(whichSubLevel, 300);
+    EXPECT_EQ(gameState().whichSubLevel, 300);
     EXPECT_EQ(h.solved(4), 300);
 }
 
@@ -432,8 +432,8 @@ TEST(GiftPanel, APaidVideoOpensTheBoxPaysItsPrizeAndGoesOnByItself) {
         EXPECT_EQ(p->levelLabel()->string(), "YOU WIN GEMS");
         EXPECT_EQ(p->freeGiftButton()->opacity(), 100);
         EXPECT_EQ(p->nextButton()->opacity(), 100);
-        EXPECT_EQ(flgAds, 0);
-        EXPECT_FALSE(isVideoRunning);
+        EXPECT_EQ(gameState().flgAds, 0);
+        EXPECT_FALSE(gameState().isVideoRunning);
         EXPECT_FALSE(p->isPolling());
 
         // Neither button reacts any more; the next button's coins are not paid on top.
@@ -453,7 +453,7 @@ TEST(GiftPanel, APaidVideoOpensTheBoxPaysItsPrizeAndGoesOnByItself) {
         EXPECT_EQ(p->coinCountLabel()->string(), std::to_string(paid));
         h.advance(0.3 + 1.1);
         EXPECT_TRUE(h.showing<BallSortMix>());
-        EXPECT_EQ(whichSubLevel, 8);
+        EXPECT_EQ(gameState().whichSubLevel, 8);
         EXPECT_EQ(h.coins(), paid);
     }
     EXPECT_EQ(prizes.size(), 3u);
@@ -488,7 +488,7 @@ TEST(GiftPanel, ARefusedVideoRestoresTheButtonsAndNextStillPays) {
     h.advance(0.6);
     EXPECT_TRUE(h.fakes.called("ad.show rewarded"));
     EXPECT_FALSE(p->isPolling());
-    EXPECT_EQ(flgAds, 0);
+    EXPECT_EQ(gameState().flgAds, 0);
     EXPECT_EQ(p->freeGiftButton()->opacity(), 255);
     EXPECT_EQ(p->nextButton()->opacity(), 255);
     EXPECT_EQ(h.coins(), coins);
@@ -531,7 +531,7 @@ TEST(GiftPanel, NextDuringAPendingVideoGoesOnOnceAndALatePayoutPaysNothing) {
     h.advance(3);
     EXPECT_EQ(h.coins(), afterNext);
     EXPECT_TRUE(h.showing<BallSortMix>());
-    EXPECT_EQ(whichSubLevel, 16) << "one level on, not two";
+    EXPECT_EQ(gameState().whichSubLevel, 16) << "one level on, not two";
 }
 
 // --- From the game scene ----------------------------------------------------------------------
@@ -556,7 +556,7 @@ TEST(PanelsFromTheGame, SolvingTheFirstLevelOpensThePanelWhoseNextButtonOpensLev
     h.tap(p->nextButton());
     h.advance(3);
     ASSERT_TRUE(h.showing<BallSortMix>());
-    EXPECT_EQ(whichSubLevel, 1);
+    EXPECT_EQ(gameState().whichSubLevel, 1);
     EXPECT_EQ(h.findType<LCBallSort>(), nullptr);
     EXPECT_EQ(h.game()->levelLabel()->string(), "LVL 2");
 }

@@ -40,11 +40,11 @@ TEST(BridgeStart, RegistersWithAdVideoPushThenHidesTheBanner) {
 TEST_F(Bridge, BothNetworksReadyShowsTheAdPluginOnly) {
     fakes.ad.available = {"rewarded"};
     fakes.video.ready = {"rewardedVideo"};
-    flgAds = 1;
-    isVideoRunning = true;
+    gameState().flgAds = 1;
+    gameState().isVideoRunning = true;
     PlatformBridge::rewardAd();
-    EXPECT_EQ(flgAds, 0);
-    EXPECT_FALSE(isVideoRunning);
+    EXPECT_EQ(gameState().flgAds, 0);
+    EXPECT_FALSE(gameState().isVideoRunning);
     EXPECT_EQ(fakes.actions(), CallLog{"ad.show rewarded"});
     EXPECT_FALSE(fakes.called("video.isReady"));
 }
@@ -56,11 +56,11 @@ TEST_F(Bridge, OnlyTheSecondNetworkReadyCachesTheFirstThenShowsTheSecond) {
 }
 
 TEST_F(Bridge, NothingReadyOnlyAsksForALoad) {
-    flgAds = 2;
+    gameState().flgAds = 2;
     PlatformBridge::rewardAd();
     EXPECT_EQ(fakes.actions(), CallLog{"ad.cache rewarded"});
-    EXPECT_EQ(flgAds, 0);
-    EXPECT_FALSE(isVideoRunning);
+    EXPECT_EQ(gameState().flgAds, 0);
+    EXPECT_FALSE(gameState().isVideoRunning);
 }
 
 TEST_F(Bridge, WatchedVideoIsGrantedOnceByThePoll) {
@@ -68,14 +68,14 @@ TEST_F(Bridge, WatchedVideoIsGrantedOnceByThePoll) {
     fakes.ad.afterShow["rewarded"] = FakeAdPlugin::watched("rewarded");
     ASSERT_TRUE(PlatformBridge::tryRewardAd());
     // Callbacks arrive on the main loop, not inside show().
-    EXPECT_EQ(flgAds, 0);
+    EXPECT_EQ(gameState().flgAds, 0);
     EXPECT_EQ(PlatformBridge::pollReward(), Poll::Pending);
     h.frames(1);
-    EXPECT_EQ(flgAds, 1);
-    EXPECT_TRUE(isVideoRunning);
+    EXPECT_EQ(gameState().flgAds, 1);
+    EXPECT_TRUE(gameState().isVideoRunning);
     EXPECT_EQ(PlatformBridge::pollReward(), Poll::Granted);
-    EXPECT_EQ(flgAds, 0);
-    EXPECT_FALSE(isVideoRunning);
+    EXPECT_EQ(gameState().flgAds, 0);
+    EXPECT_FALSE(gameState().isVideoRunning);
     EXPECT_EQ(PlatformBridge::pollReward(), Poll::Pending);
 }
 
@@ -84,23 +84,23 @@ TEST_F(Bridge, VideoClosedBeforeTheRewardFails) {
     fakes.ad.afterShow["rewarded"] = FakeAdPlugin::closedEarly("rewarded");
     ASSERT_TRUE(PlatformBridge::tryRewardAd());
     h.frames(1);
-    EXPECT_EQ(flgAds, 2);
-    EXPECT_FALSE(isVideoRunning);
+    EXPECT_EQ(gameState().flgAds, 2);
+    EXPECT_FALSE(gameState().isVideoRunning);
     EXPECT_EQ(PlatformBridge::pollReward(), Poll::Failed);
-    EXPECT_EQ(flgAds, 0);
+    EXPECT_EQ(gameState().flgAds, 0);
 }
 
 TEST_F(Bridge, ClosedAloneDecidesByTheEarnedReward) {
     // About to close says "no reward" but a reward earned before the close still counts.
     auto* l = PlatformBridge::instance();
     l->onAdWillPresent("rewarded");
-    EXPECT_EQ(flgAds, 3);
+    EXPECT_EQ(gameState().flgAds, 3);
     EXPECT_EQ(PlatformBridge::pollReward(), Poll::Pending);
     l->onRewardEarned("rewarded", "coins", 5);
     l->onAdWillClose("rewarded");
-    EXPECT_EQ(flgAds, 2);
+    EXPECT_EQ(gameState().flgAds, 2);
     l->onAdClosed("rewarded");
-    EXPECT_EQ(flgAds, 1);
+    EXPECT_EQ(gameState().flgAds, 1);
     EXPECT_EQ(PlatformBridge::pollReward(), Poll::Granted);
 }
 
@@ -111,20 +111,20 @@ TEST_F(Bridge, SecondNetworkFinishStates) {
         bool earned;
     } cases[] = {{0, 2, false}, {1, 2, false}, {2, 1, true}, {3, 0, false}, {-1, 0, false}};
     for (auto c : cases) {
-        flgAds = 0;
-        isVideoRunning = false;
+        gameState().flgAds = 0;
+        gameState().isVideoRunning = false;
         fakes.video.ready = {"rewardedVideo"};
         fakes.video.afterShow["rewardedVideo"] = FakeVideoNetwork::finished("anything", c.state);
         ASSERT_TRUE(PlatformBridge::tryRewardAd());
         h.frames(1);
-        EXPECT_EQ(flgAds, c.flg) << "finish state " << c.state;
-        EXPECT_EQ(isVideoRunning, c.earned) << "finish state " << c.state;
+        EXPECT_EQ(gameState().flgAds, c.flg) << "finish state " << c.state;
+        EXPECT_EQ(gameState().isVideoRunning, c.earned) << "finish state " << c.state;
         const Poll expect = c.earned ? Poll::Granted : c.flg == 2 ? Poll::Failed : Poll::Pending;
         EXPECT_EQ(PlatformBridge::pollReward(), expect) << "finish state " << c.state;
     }
-    flgAds = 0;
+    gameState().flgAds = 0;
     fakes.video.fireNow([](VideoListener& l) { l.onError(7, "no fill"); });
-    EXPECT_EQ(flgAds, 2);
+    EXPECT_EQ(gameState().flgAds, 2);
 }
 
 TEST_F(Bridge, AdCallbacksActOnlyOnTheRewardedPlacement) {
@@ -150,12 +150,13 @@ TEST_F(Bridge, AdCallbacksActOnlyOnTheRewardedPlacement) {
     };
     for (auto& c : cases) {
         for (std::string name : {"rewarded", "Rewarded", "rewardedVideo", "home", ""}) {
-            flgAds = 0;
-            isVideoRunning = false;
+            gameState().flgAds = 0;
+            gameState().isVideoRunning = false;
             fakes.ad.fireNow([&](AdListener& l) { c.fire(l, name); });
             bool match = name == "rewarded";
-            EXPECT_EQ(flgAds, match ? c.flg : 0) << c.what << " for '" << name << "'";
-            EXPECT_EQ(isVideoRunning, match && c.earned) << c.what << " for '" << name << "'";
+            EXPECT_EQ(gameState().flgAds, match ? c.flg : 0) << c.what << " for '" << name << "'";
+            EXPECT_EQ(gameState().isVideoRunning, match && c.earned)
+                << c.what << " for '" << name << "'";
         }
     }
 }
@@ -181,7 +182,7 @@ TEST_F(Bridge, CallbacksResumeAPausedGameWhateverThePlacement) {
     h.director().pause();
     fakes.ad.fire([](AdListener& l) { l.onAdFailedToLoad("rewarded", "timeout"); });
     h.frames(1);
-    EXPECT_EQ(flgAds, 2);
+    EXPECT_EQ(gameState().flgAds, 2);
     EXPECT_FALSE(h.director().isPaused());
 }
 
@@ -197,8 +198,8 @@ TEST_F(Bridge, SecondNetworkAndPushCallbacksThatDoNothing) {
     PushListener* p = l;
     p->onPermissionAnswered(true);
     p->onNotificationOpened("{}");
-    EXPECT_EQ(flgAds, 0);
-    EXPECT_FALSE(isVideoRunning);
+    EXPECT_EQ(gameState().flgAds, 0);
+    EXPECT_FALSE(gameState().isVideoRunning);
     EXPECT_TRUE(fakes.calls.empty());
 }
 
@@ -268,7 +269,7 @@ TEST_F(Desktop, OkPlaysASwallowingPlaceholderThenRewards) {
 
     ASSERT_TRUE(PlatformBridge::tryRewardAd());
     h.frames(1);
-    EXPECT_EQ(flgAds, 3);
+    EXPECT_EQ(gameState().flgAds, 3);
     ASSERT_NE(h.byText("Rewarded video"), nullptr);
     EXPECT_NE(h.byText("2"), nullptr);
     h.tap(tw::Vec2{384, 512});

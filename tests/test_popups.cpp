@@ -25,9 +25,9 @@ struct SettingRig {
 
     explicit SettingRig(bool sfx = true, bool music = true, bool vibrate = true) {
         game = h.open(0, 0);
-        SFX = sfx;
-        MUSIC = music;
-        VIBRATE = vibrate;
+        gameState().SFX = sfx;
+        gameState().MUSIC = music;
+        gameState().VIBRATE = vibrate;
         h.start();
         h.tap(game->settingsButton());
         h.advance(0.4);
@@ -56,7 +56,7 @@ TEST(SettingsPopup, OpensOverTheLevelWithEachSwitchShowingItsState) {
     }
     SettingRig r;
     Setting* p = r.popup;
-    EXPECT_TRUE(isPushScene);
+    EXPECT_TRUE(gameState().isPushScene);
     EXPECT_EQ(r.h.sound->count("pop open 2.mp3"), 1);
     EXPECT_EQ(p->localZOrder(), 500);
     EXPECT_EQ(p->musicSwitch()->position(), (Vec2{512, 745}));
@@ -82,7 +82,7 @@ TEST(SettingsPopup, InputWaitsHalfASecondAfterOpening) {
     h.back();
     h.advance(0.45);
     EXPECT_EQ(h.findType<Setting>(), p);
-    EXPECT_TRUE(SFX);
+    EXPECT_TRUE(gameState().SFX);
     h.advance(0.1);
     EXPECT_TRUE(h.engine->events().isEnabled());
     EXPECT_TRUE(p->backKey()->enabled);
@@ -94,20 +94,20 @@ TEST(SettingsPopup, SwitchesTakeEffectAtOnceAndAreStored) {
     Setting* p = r.popup;
 
     r.h.tap(p->soundSwitch());
-    EXPECT_FALSE(SFX);
+    EXPECT_FALSE(gameState().SFX);
     EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.01f);
     EXPECT_EQ(p->soundSwitch()->describe(), "bs_sound_off_btn.png");
     EXPECT_TRUE(r.h.store->values().contains(keys::isSFX));
     EXPECT_FALSE(r.h.store->getBool(keys::isSFX));
 
     r.h.tap(p->musicSwitch());
-    EXPECT_FALSE(MUSIC);
+    EXPECT_FALSE(gameState().MUSIC);
     EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0);
     EXPECT_EQ(p->musicSwitch()->describe(), "bs_sound_off_btn.png");
     EXPECT_FALSE(r.h.store->getBool(keys::isMUSIC));
 
     r.h.tap(p->vibrationSwitch());
-    EXPECT_FALSE(VIBRATE);
+    EXPECT_FALSE(gameState().VIBRATE);
     EXPECT_TRUE(r.h.phone->vibrations.empty()); // turning it off does not vibrate
     EXPECT_EQ(p->vibrationSwitch()->describe(), "bs_vibrate_off_btn.png");
     EXPECT_FALSE(r.h.store->getBool(keys::isVIBRATE));
@@ -118,14 +118,14 @@ TEST(SettingsPopup, SwitchesTakeEffectAtOnceAndAreStored) {
         EXPECT_EQ(s->opacity(), 254);
         r.h.tap(s);
     }
-    EXPECT_FALSE(SFX || MUSIC || VIBRATE);
+    EXPECT_FALSE(gameState().SFX || gameState().MUSIC || gameState().VIBRATE);
 
     r.h.advance(0.15);
     r.h.sound->effects.clear();
     r.h.tap(p->soundSwitch());
     r.h.tap(p->musicSwitch());
     r.h.tap(p->vibrationSwitch());
-    EXPECT_TRUE(SFX && MUSIC && VIBRATE);
+    EXPECT_TRUE(gameState().SFX && gameState().MUSIC && gameState().VIBRATE);
     EXPECT_FLOAT_EQ(audio.effectsVolume(), 1.0f);
     EXPECT_FLOAT_EQ(audio.backgroundMusicVolume(), 0.2f);
     EXPECT_EQ(r.h.phone->vibrations, (std::vector<float>{0.1f}));
@@ -144,9 +144,9 @@ TEST(SettingsPopup, TheCloseButtonClosesAndTheLevelReskins) {
     EXPECT_FALSE(r.h.engine->events().isEnabled());
     r.h.advance(0.4);
     EXPECT_EQ(r.h.sound->count("pop back.mp3"), 1);
-    EXPECT_TRUE(isPushScene);
+    EXPECT_TRUE(gameState().isPushScene);
     r.h.advance(0.12);
-    EXPECT_FALSE(isPushScene);
+    EXPECT_FALSE(gameState().isPushScene);
     EXPECT_TRUE(r.h.engine->events().isEnabled());
     EXPECT_NE(r.h.findType<Setting>(), nullptr); // still shrinking
     r.h.advance(0.25);
@@ -170,7 +170,7 @@ TEST(SettingsPopup, BackClosesOnceAndATapOutsideDoesNothing) {
     r.h.advance(0.4);
     EXPECT_EQ(r.h.sound->count("pop back.mp3"), 1);
     EXPECT_EQ(r.h.findType<Setting>(), nullptr);
-    EXPECT_FALSE(isPushScene);
+    EXPECT_FALSE(gameState().isPushScene);
 }
 
 TEST(SettingsPopup, ButtonsTappedWhileItShrinksAwayDoNothing) {
@@ -188,7 +188,7 @@ TEST(SettingsPopup, ButtonsTappedWhileItShrinksAwayDoNothing) {
         EXPECT_EQ(r.h.findType<Setting>(), nullptr);
         EXPECT_NE(r.h.findType<BallSortMix>(), nullptr);
         EXPECT_TRUE(r.h.engine->events().isEnabled());
-        EXPECT_FALSE(isPushScene);
+        EXPECT_FALSE(gameState().isPushScene);
     }
 }
 
@@ -203,12 +203,12 @@ TEST(SettingsPopup, TheThemeShopOpensOnTopAndClosesThePopupOnlyAfterAChoice) {
         ASSERT_NE(shop, nullptr);
         EXPECT_EQ(shop->parent(), r.popup);
         EXPECT_EQ(shop->localZOrder(), 100);
-        EXPECT_TRUE(isTheme);
+        EXPECT_TRUE(gameState().isTheme);
         EXPECT_TRUE(r.popup->isScheduled("settingClose"));
         r.h.advance(0.7);
         // The popup ignores touches and the Back key under the shop.
         r.h.tap(r.popup->soundSwitch());
-        EXPECT_TRUE(SFX);
+        EXPECT_TRUE(gameState().SFX);
         if (choose) {
             r.h.tap(shop->page(1).tab);
             r.h.advance(1.5);
@@ -222,13 +222,13 @@ TEST(SettingsPopup, TheThemeShopOpensOnTopAndClosesThePopupOnlyAfterAChoice) {
         r.h.advance(0.4);
         if (!choose) {
             ASSERT_EQ(r.h.findType<Setting>(), r.popup);
-            EXPECT_TRUE(isPushScene);
+            EXPECT_TRUE(gameState().isPushScene);
             r.h.tap(r.popup->soundSwitch());
-            EXPECT_FALSE(SFX);
+            EXPECT_FALSE(gameState().SFX);
             continue;
         }
         EXPECT_EQ(r.h.findType<Setting>(), nullptr);
-        EXPECT_FALSE(isPushScene);
+        EXPECT_FALSE(gameState().isPushScene);
         // The level takes the chosen skin.
         EXPECT_EQ(r.game->background()->describe(), "bg_5.png");
         EXPECT_EQ(r.game->settingsButton()->describe(), "b2_setting_btn.png");
@@ -245,7 +245,7 @@ TEST(SettingsPopup, LeavingWhileTheThemeButtonIsPressedOpensNoShop) {
         r.h.advance(3);
         EXPECT_EQ(r.h.findType<Theme>(), nullptr);
         EXPECT_EQ(r.h.findType<Setting>(), nullptr);
-        EXPECT_FALSE(isTheme);
+        EXPECT_FALSE(gameState().isTheme);
         if (home) {
             EXPECT_NE(r.h.findType<LMBallSort>(), nullptr);
             continue;
@@ -299,7 +299,7 @@ struct RateRig {
 
 TEST(RateUsPopup, OpensWithFiveStarsAndPopsItsButtonsInLater) {
     RateRig r(0);
-    EXPECT_TRUE(isRateUsPopup);
+    EXPECT_TRUE(gameState().isRateUsPopup);
     EXPECT_TRUE(r.h.sound->effects.empty()); // no opening sound
     EXPECT_EQ(r.popup->star(2)->position(), (Vec2{380, 520}));
     EXPECT_EQ(r.popup->filledStar(2)->position(), r.popup->star(2)->position());
@@ -338,10 +338,10 @@ TEST(RateUsPopup, AStarLightsTheStarsUpToItAndOpensTheStorePageASecondLater) {
     EXPECT_EQ(r.popup->filledStar(4)->scale(), 0);
     r.h.advance(0.55);
     EXPECT_TRUE(r.h.phone->urls.empty());
-    EXPECT_TRUE(isRateUsPopup);
+    EXPECT_TRUE(gameState().isRateUsPopup);
     r.h.frames(3);
     EXPECT_EQ(r.h.phone->urls, (std::vector<std::string>{kRateUsUrl}));
-    EXPECT_FALSE(isRateUsPopup);
+    EXPECT_FALSE(gameState().isRateUsPopup);
     r.h.advance(0.4);
     EXPECT_NE(r.h.findType<RateUsPopup>(), nullptr);
     r.h.advance(0.1);
@@ -361,7 +361,7 @@ TEST(RateUsPopup, RateOpensTheStorePageAndLaterOnlyCloses) {
         r.h.tap(rate ? r.popup->laterButton() : r.popup->rateButton());
         EXPECT_EQ(r.rated(), rate);
         r.h.advance(0.1);
-        EXPECT_FALSE(isRateUsPopup);
+        EXPECT_FALSE(gameState().isRateUsPopup);
         EXPECT_EQ(r.h.phone->urls.size(), rate ? 1u : 0u);
         r.h.advance(0.5);
         EXPECT_EQ(r.h.findType<RateUsPopup>(), nullptr);
@@ -377,7 +377,7 @@ TEST(RateUsPopup, TapsWhileTheButtonsAnimateDoNothing) {
     EXPECT_FALSE(r.rated());
     EXPECT_TRUE(r.h.sound->effects.empty());
     r.h.advance(2);
-    EXPECT_TRUE(isRateUsPopup);
+    EXPECT_TRUE(gameState().isRateUsPopup);
     EXPECT_NE(r.h.findType<RateUsPopup>(), nullptr);
 }
 
@@ -387,9 +387,9 @@ TEST(RateUsPopup, BackClosesWithoutStoringEvenWhenPressedTwice) {
     r.h.advance(0.2);
     r.h.back();
     r.h.advance(0.25);
-    EXPECT_TRUE(isRateUsPopup);
+    EXPECT_TRUE(gameState().isRateUsPopup);
     r.h.advance(0.1);
-    EXPECT_FALSE(isRateUsPopup);
+    EXPECT_FALSE(gameState().isRateUsPopup);
     r.h.advance(1);
     EXPECT_EQ(r.h.findType<RateUsPopup>(), nullptr);
     EXPECT_FALSE(r.h.store->values().contains(keys::FirstTimeRateUs));

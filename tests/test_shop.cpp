@@ -60,7 +60,7 @@ TEST(Shop, AFreshInstallOpensOnTheBallPageOwningOnlyTheFirstItems) {
     h.store->setBool(keys::isThemeChange, true);
     r.open(10);
     ASSERT_NE(r.shop, nullptr);
-    EXPECT_TRUE(isTheme);
+    EXPECT_TRUE(gameState().isTheme);
     EXPECT_EQ(h.sound->count("pop open 2.mp3"), 1);
     EXPECT_TRUE(h.logged("flgBall=0  flgSkin=0"));
     EXPECT_FALSE(h.store->getBool(keys::isThemeChange));
@@ -147,7 +147,7 @@ TEST(Shop, TheUnlockButtonChargesThePagesPriceOnlyWhenAffordable) {
         EXPECT_EQ(t.highlightedCell(c.page), item);
         EXPECT_EQ(t.markerCell(c.page), -1);
         EXPECT_EQ(t.h.store->getInt(c.page == 0 ? keys::globleBall : keys::globleSkin), item);
-        EXPECT_EQ(c.page == 0 ? flgBall : flgSkin, item);
+        EXPECT_EQ(c.page == 0 ? gameState().flgBall : gameState().flgSkin, item);
         EXPECT_TRUE(t.h.store->getBool(keys::isThemeChange));
         EXPECT_TRUE(t.h.logged(std::to_string(c.page) + " " + std::to_string(item) + " = 1"));
     }
@@ -218,7 +218,7 @@ TEST(Shop, LockedOrSelectedCellsAndTheCurrentTabDoNothing) {
     auto& h = r.h;
     r.own(0, {3});
     h.store->setInt(keys::globleBall, 3);
-    flgBall = 3;
+    gameState().flgBall = 3;
     r.open();
     ASSERT_EQ(r.shop->selectedItem(), 3);
     const int before = r.clicks();
@@ -250,7 +250,7 @@ TEST(Shop, ChoosingAnOwnedItemStoresItAtOnce) {
     EXPECT_EQ(r.shop->selectedItem(), 6);
     EXPECT_EQ(r.highlightedCell(1), 6);
     EXPECT_EQ(h.store->getInt(keys::globleSkin), 6);
-    EXPECT_EQ(flgSkin, 6);
+    EXPECT_EQ(gameState().flgSkin, 6);
     EXPECT_TRUE(h.store->getBool(keys::isThemeChange));
     EXPECT_TRUE(h.logged("flgBallTheme=0 flgSkinTheme=6"));
     // Item 0 needs no key.
@@ -269,7 +269,7 @@ TEST(Shop, ARollGoesOnOnItsOwnPageWhileTheOtherIsShown) {
     auto& h = r.h;
     r.own(1, {2});
     h.store->setInt(keys::globleSkin, 2);
-    flgSkin = 2;
+    gameState().flgSkin = 2;
     r.open(150);
     h.tap(r.shop->page(0).unlock);
     h.advance(0.1); // the press is still growing the button
@@ -360,9 +360,9 @@ TEST(Shop, TheCloseButtonAndTheBackKeyClose) {
         }
         EXPECT_FALSE(t.h.engine->events().isEnabled());
         EXPECT_EQ(t.h.sound->count("pop back.mp3"), 1);
-        EXPECT_TRUE(isTheme);
+        EXPECT_TRUE(gameState().isTheme);
         t.h.advance(0.12);
-        EXPECT_FALSE(isTheme);
+        EXPECT_FALSE(gameState().isTheme);
         EXPECT_TRUE(t.h.engine->events().isEnabled());
         t.h.advance(0.15);
         EXPECT_EQ(t.h.findType<Theme>(), nullptr);
@@ -386,7 +386,7 @@ TEST(Shop, WhileItShrinksAwayNeitherItsCloseButtonNorBackAnswers) {
             t.h.tap(Vec2{close.midX(), close.midY()});
         t.h.advance(1);
         EXPECT_EQ(t.h.findType<Theme>(), nullptr);
-        EXPECT_FALSE(isTheme);
+        EXPECT_FALSE(gameState().isTheme);
         EXPECT_TRUE(t.h.engine->events().isEnabled());
     }
 }
@@ -396,9 +396,9 @@ TEST(Shop, StoredChoicesOutOfRangeHighlightTheFirstItem) {
     auto& h = r.h;
     h.store->setInt(keys::globleBall, 42);
     h.store->setInt(keys::globleSkin, -3);
-    flgSkin = -3;
+    gameState().flgSkin = -3;
     r.open(500);
-    EXPECT_EQ(flgBall, 42);
+    EXPECT_EQ(gameState().flgBall, 42);
     EXPECT_EQ(r.shop->selectedItem(), 0);
     EXPECT_EQ(r.highlightedCell(0), 0);
     EXPECT_EQ(r.highlightedCell(1), 0);
@@ -410,8 +410,8 @@ TEST(Shop, StoredChoicesOutOfRangeHighlightTheFirstItem) {
     h.advance(0.3);
     h.tap(r.shop->page(0).unlock);
     h.advance(2.5);
-    EXPECT_GE(flgBall, 1);
-    EXPECT_LE(flgBall, 8);
+    EXPECT_GE(gameState().flgBall, 1);
+    EXPECT_LE(gameState().flgBall, 8);
 }
 
 } // namespace

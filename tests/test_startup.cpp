@@ -1,4 +1,4 @@
-// Start-up: first-run defaults in two generations, the globals, the screen class, the music,
+// Start-up: first-run defaults in two generations, the game state, the screen class, the music,
 // the plug-ins' order, the view, the splash and its hand-over, background and foreground.
 #include "AppHarness.h"
 #include "TempDir.h"
@@ -26,7 +26,6 @@ nlohmann::json readJson(const std::filesystem::path& file) {
 // The product's store on a real folder: one start of the app, as the program does it.
 struct FileStart {
     explicit FileStart(const std::filesystem::path& dir) {
-        resetGlobals();
         fakes.install();
         tw::Engine::Services s;
         auto settings = std::make_unique<tw::FileSettings>(dir);
@@ -36,10 +35,8 @@ struct FileStart {
         engine->director().setFrameSize({1080, 1920});
         app.applicationDidFinishLaunching();
     }
-    ~FileStart() {
-        PlatformBridge::shutdown();
-        resetGlobals();
-    }
+    ~FileStart() { PlatformBridge::shutdown(); }
+    App gameApp;
     FakePlugins fakes;
     tw::FileSettings* store = nullptr;
     std::unique_ptr<tw::Engine> engine;
@@ -52,11 +49,11 @@ TEST(StartUp, FreshFolderEndsWithExactlyTheFirstRunValues) {
     TempDir dir;
     {
         FileStart first(dir.path);
-        EXPECT_TRUE(SFX);
-        EXPECT_TRUE(MUSIC);
-        EXPECT_TRUE(VIBRATE);
-        EXPECT_EQ(flgBall, 0);
-        EXPECT_EQ(flgSkin, 0);
+        EXPECT_TRUE(gameState().SFX);
+        EXPECT_TRUE(gameState().MUSIC);
+        EXPECT_TRUE(gameState().VIBRATE);
+        EXPECT_EQ(gameState().flgBall, 0);
+        EXPECT_EQ(gameState().flgSkin, 0);
     }
     EXPECT_EQ(readJson(dir.path / "settings.json"), kFirstRun);
 }
@@ -77,11 +74,11 @@ TEST(StartUp, SecondStartWritesNoDefaultAndKeepsChoices) {
     nlohmann::json before = readJson(dir.path / "settings.json");
     {
         FileStart second(dir.path);
-        EXPECT_FALSE(SFX);
-        EXPECT_TRUE(MUSIC);
-        EXPECT_FALSE(VIBRATE);
-        EXPECT_EQ(flgBall, 4);
-        EXPECT_EQ(flgSkin, 7);
+        EXPECT_FALSE(gameState().SFX);
+        EXPECT_TRUE(gameState().MUSIC);
+        EXPECT_FALSE(gameState().VIBRATE);
+        EXPECT_EQ(gameState().flgBall, 4);
+        EXPECT_EQ(gameState().flgSkin, 7);
     }
     EXPECT_EQ(readJson(dir.path / "settings.json"), before);
 }
@@ -98,9 +95,9 @@ TEST(StartUp, OlderDataSetGainsOnlyVibrationAndCoins) {
     expected[keys::gCoin] = int32_t{10};
     h.startUp();
     EXPECT_EQ(h.store->values(), expected);
-    EXPECT_FALSE(SFX);
-    EXPECT_FALSE(MUSIC); // never written in this data set
-    EXPECT_TRUE(VIBRATE);
+    EXPECT_FALSE(gameState().SFX);
+    EXPECT_FALSE(gameState().MUSIC); // never written in this data set
+    EXPECT_TRUE(gameState().VIBRATE);
 }
 
 TEST(StartUp, StoreIsFlushedOnceEvenWhenNothingIsWritten) {
@@ -127,8 +124,8 @@ TEST(StartUp, OnlyTheFrameHeightDecidesTheScreenClass) {
     for (auto c : cases) {
         AppHarness h(c.frame);
         h.startUp();
-        EXPECT_EQ(isIphoneX, c.tall) << c.frame.width << "x" << c.frame.height;
-        EXPECT_EQ(isIphone, !c.tall) << c.frame.width << "x" << c.frame.height;
+        EXPECT_EQ(gameState().isIphoneX, c.tall) << c.frame.width << "x" << c.frame.height;
+        EXPECT_EQ(gameState().isIphone, !c.tall) << c.frame.width << "x" << c.frame.height;
     }
 }
 
@@ -141,7 +138,7 @@ TEST(StartUp, ViewPackSizesAndFrameLoop) {
     EXPECT_EQ(h.director().visibleSize(), (tw::Size{768, 1024}));
     EXPECT_DOUBLE_EQ(h.director().animationInterval(), 1.0 / 60);
     EXPECT_FALSE(h.director().displayStats());
-    EXPECT_EQ(std::vector<int32_t>(maxLvlBallSort, maxLvlBallSort + 5),
+    EXPECT_EQ(std::vector<int32_t>(gameState().maxLvlBallSort, gameState().maxLvlBallSort + 5),
               (std::vector<int32_t>{250, 350, 350, 350, 300}));
     tw::GLContextAttrs a = h.app->glContextAttrs();
     EXPECT_EQ((std::vector<int>{a.red, a.green, a.blue, a.alpha, a.depth, a.stencil}),

@@ -47,6 +47,6 @@ TEST(SkipOnDamagedProgress, RaisesTheProgressTheScreensShow) {
         h.tap(h.game()->skipButton());
         h.advance(3);
         EXPECT_EQ(h.store->getInt(keys::gTWCrntLvl(1)), c.expected);
-        EXPECT_EQ(whichSubLevel, c.level + 1);
+        EXPECT_EQ(gameState().whichSubLevel, c.level + 1);
     }
 }

@@ -25,8 +25,8 @@ struct Tutorial : ::testing::Test {
 } // namespace
 
 TEST_F(Tutorial, BuildsTwoStandsWithThePlayersBallStyleAndSkin) {
-    flgBall = 2;
-    flgSkin = 4;
+    gameState().flgBall = 2;
+    gameState().flgSkin = 4;
     open();
     EXPECT_NE(h.byImage("bg_5.png"), nullptr);
     EXPECT_NE(h.byText("DEMO"), nullptr);
@@ -61,8 +61,8 @@ TEST(TutorialChoices, AStoredChoiceOutOfRangeShowsTheFirstSkinAndBallStyle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ball << " " << c.skin);
         ScreenHarness h;
-        flgBall = c.ball;
-        flgSkin = c.skin;
+        gameState().flgBall = c.ball;
+        gameState().flgSkin = c.skin;
         h.start(BallSortDemo::scene());
         auto* demo = h.findType<BallSortDemo>();
         EXPECT_EQ(demo->ball(0)->image(), c.ballImage);
@@ -72,8 +72,8 @@ TEST(TutorialChoices, AStoredChoiceOutOfRangeShowsTheFirstSkinAndBallStyle) {
 }
 
 TEST_F(Tutorial, TheTwoTapsMoveTheBallAndStartTheFirstLevelOfPackZero) {
-    whichLevel = 3; // the pack browsed in the level select
-    whichSubLevel = 0;
+    gameState().whichLevel = 3; // the pack browsed in the level select
+    gameState().whichSubLevel = 0;
     open();
     h.advance(0.5);
     ASSERT_TRUE(h.engine->events().isEnabled());
@@ -115,8 +115,8 @@ TEST_F(Tutorial, TheTwoTapsMoveTheBallAndStartTheFirstLevelOfPackZero) {
 
     h.advance(1);
     EXPECT_TRUE(h.store->getBool(keys::isBallSortDemo));
-    EXPECT_EQ(whichLevel, 0);
-    EXPECT_EQ(whichSubLevel, 0);
+    EXPECT_EQ(gameState().whichLevel, 0);
+    EXPECT_EQ(gameState().whichSubLevel, 0);
     h.advance(1.1);
     EXPECT_TRUE(h.showing<BallSortMix>());
 }
@@ -131,8 +131,8 @@ TEST(TutorialChoices, ALevelChosenBeyondPackZeroStartsPackZeroWithinItsLevels) {
         SCOPED_TRACE(c.chosen);
         ScreenHarness h;
         h.setProgress(0, c.stored0);
-        whichLevel = 2;
-        whichSubLevel = c.chosen;
+        gameState().whichLevel = 2;
+        gameState().whichSubLevel = c.chosen;
         h.start(BallSortDemo::scene());
         auto* demo = h.findType<BallSortDemo>();
         h.advance(0.5);
@@ -140,8 +140,8 @@ TEST(TutorialChoices, ALevelChosenBeyondPackZeroStartsPackZeroWithinItsLevels) {
         h.advance(0.2);
         h.tap(demo->stand(0));
         h.advance(2.0);
-        EXPECT_EQ(whichLevel, 0);
-        EXPECT_EQ(whichSubLevel, c.expected);
+        EXPECT_EQ(gameState().whichLevel, 0);
+        EXPECT_EQ(gameState().whichSubLevel, c.expected);
     }
 }
 
@@ -168,13 +168,13 @@ TEST_F(Tutorial, BackKeyAndARateUsPopupChangeNothing) {
     h.back();
     h.frames(2);
     EXPECT_TRUE(h.showing<BallSortDemo>());
-    isRateUsPopup = true;
+    gameState().isRateUsPopup = true;
     h.tap(left());
     EXPECT_EQ(demo->source(), -1);
 }
 
 TEST_F(Tutorial, NoVibrationWhenSwitchedOff) {
-    VIBRATE = false;
+    gameState().VIBRATE = false;
     open();
     h.advance(0.5);
     h.tap(left());

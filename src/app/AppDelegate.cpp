@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/SplaceScreen.h"
 #include "app/StoredKeys.h"
 #include "engine/Engine.h"
@@ -45,13 +45,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     store.flush();
 
-    SFX = store.getBool(keys::isSFX);
-    MUSIC = store.getBool(keys::isMUSIC);
-    VIBRATE = store.getBool(keys::isVIBRATE);
-    flgBall = store.getInt(keys::globleBall);
-    flgSkin = store.getInt(keys::globleSkin);
+    gameState().SFX = store.getBool(keys::isSFX);
+    gameState().MUSIC = store.getBool(keys::isMUSIC);
+    gameState().VIBRATE = store.getBool(keys::isVIBRATE);
+    gameState().flgBall = store.getInt(keys::globleBall);
+    gameState().flgSkin = store.getInt(keys::globleSkin);
 
-    for (int pack = 0; pack < kPackCount; ++pack) maxLvlBallSort[pack] = kPackSizes[pack];
+    for (int pack = 0; pack < kPackCount; ++pack)
+        gameState().maxLvlBallSort[pack] = kPackSizes[pack];
 
     if (!director.hasView()) director.createView("Tintwell");
     director.setDesignResolution(kDesignSize, tw::FitPolicy::ExactFit);
@@ -65,9 +66,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // Only the frame's height decides the screen class.
     if (director.frameSize().height >= kTallPhoneHeight)
-        isIphoneX = true;
+        gameState().isIphoneX = true;
     else
-        isIphone = true;
+        gameState().isIphone = true;
 
     Plugins& p = plugins();
     p.push->init();

@@ -1,6 +1,6 @@
 #include "app/Progress.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/StoredKeys.h"
 #include "engine/Engine.h"
 
@@ -8,8 +8,8 @@
 #include <iterator>
 
 int packLevels(int pack) {
-    if (pack < 0 || pack >= static_cast<int>(std::size(maxLvlBallSort))) return 0;
-    return std::max(0, maxLvlBallSort[pack]);
+    if (pack < 0 || pack >= static_cast<int>(std::size(gameState().maxLvlBallSort))) return 0;
+    return std::max(0, gameState().maxLvlBallSort[pack]);
 }
 
 int storedProgress(int pack) {

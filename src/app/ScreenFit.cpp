@@ -1,11 +1,11 @@
 #include "app/ScreenFit.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 
 void fitToScreenClass(tw::Node& layer, tw::Node& background, const ScreenFit& phone,
                       const ScreenFit& tallPhone) {
-    if (!isIphone && !isIphoneX) return;
-    const ScreenFit& fit = isIphoneX ? tallPhone : phone;
+    if (!gameState().isIphone && !gameState().isIphoneX) return;
+    const ScreenFit& fit = gameState().isIphoneX ? tallPhone : phone;
     layer.setScaleY(layer.scaleY() * fit.layerY);
     background.setScaleY(background.scaleY() * fit.backgroundY);
 }

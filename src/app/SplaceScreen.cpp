@@ -1,6 +1,6 @@
 #include "app/SplaceScreen.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/ScreenFit.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"

@@ -1,6 +1,6 @@
 #include "menus/LBallSort.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
@@ -63,7 +63,7 @@ float scrollablePercent(float percent) {
 LBallSort::LBallSort() {
     tw::Engine& engine = tw::engine();
     const tw::Size visible = tw::visibleSize();
-    adFlg = 0;
+    gameState().adFlg = 0;
     backKey_ = tw::addBackKeyListener(this, [this](tw::KeyCode key) { onBackKey(key); });
     backKey_->enabled = true;
 
@@ -74,7 +74,7 @@ LBallSort::LBallSort() {
     themeButton_ = addChild(tw::Sprite::create("b_lvl_theme_btn.png"));
     levelTag_ = addChild(tw::Sprite::create("level_tag.png"));
 
-    if (isIphoneX) {
+    if (gameState().isIphoneX) {
         backButton_->setPosition(layout::kBackTall);
         panel_->setPosition(layout::kHeaderX, backButton_->position().y + layout::kPanelRaiseTall);
         panel_->setScaleY(layout::kPanelScaleYTall);
@@ -92,7 +92,7 @@ LBallSort::LBallSort() {
     scroll_->setScrollBarOpacity(100);
     scroll_->setAnchorPoint({0.5f, 0.5f});
 
-    const int pack = whichLevel;
+    const int pack = gameState().whichLevel;
     const PackGrid& grid = gridOf(pack);
     current_ = storedProgress(pack);
     levelCount_ = std::min(packLevels(pack), kMaxLevels);
@@ -145,7 +145,7 @@ LBallSort::LBallSort() {
     const int currentRow = current_ / layout::kColumns;
     scroll_->jumpToPercentVertical(scrollablePercent((currentRow + 2) * grid.percentPerRow));
 
-    if (isIphoneX) {
+    if (gameState().isIphoneX) {
         scroll_->setContentSize({visible.width, layout::kFrameHeightTall});
         scroll_->setPosition(layout::kFrameTall);
     } else {
@@ -158,15 +158,12 @@ LBallSort::LBallSort() {
     scheduleOnce(
         "scrollToCurrent",
         [this, settle](float) {
-            isPushScene = false;
+            gameState().isPushScene = false;
             scroll_->scrollToPercentVertical(settle, 0.5f, false);
         },
         1);
 
-    tw::addTouchListener(
-        this, [this](const tw::Touch& t) { return onTouchBegan(t); },
-        [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); },
-        [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); });
+    tw::addTouchListener(this, [this](const tw::Touch& t) { return onTouchBegan(t); });
     engine.events().setEnabled(true);
 
     fitToScreenClass(*this, *background_);
@@ -188,17 +185,17 @@ void LBallSort::clickedSound() {
 
 void LBallSort::onButtonClick(tw::Button* sender, tw::Button::TouchEventType type) {
     // A drag that the list took over arrives as Canceled and chooses nothing.
-    if (isTheme || type != tw::Button::TouchEventType::Ended) return;
+    if (gameState().isTheme || type != tw::Button::TouchEventType::Ended) return;
     const int t = sender->tag();
     if (t < 0 || t >= levelCount_ || t > current_) return;
 
-    whichSubLevel = t;
+    gameState().whichSubLevel = t;
     levelFaces_[t]->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
     clickedSound();
     scroll_->setTouchEnabled(false);
     tw::engine().events().setEnabled(false);
     backKey_->enabled = false;
-    tw::log("whichLevel=%d whichSubLevel=%d", whichLevel, whichSubLevel);
+    tw::log("whichLevel=%d whichSubLevel=%d", gameState().whichLevel, gameState().whichSubLevel);
     scheduleOnce(
         "playLvl", [this](float) { playLvl(); }, 1);
 }
@@ -212,21 +209,20 @@ void LBallSort::playLvl() {
 }
 
 bool LBallSort::onTouchBegan(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-    if (isTheme) return true;
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
+    if (gameState().isTheme) return true;
     tw::Engine& engine = tw::engine();
 
-    if (backButton_->boundingBox().containsPoint(location) &&
+    if (backButton_->boundingBox().containsPoint(at) &&
         backButton_->numberOfRunningActions() == 0) {
         backButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
         clickedSound();
         engine.director().replaceSceneWithFade(LMBallSort::scene(), 1);
         engine.events().setEnabled(false);
         backKey_->enabled = false;
-    } else if (themeButton_->boundingBox().containsPoint(location) &&
-               themeButton_->opacity() == 255) {
+    } else if (themeButton_->boundingBox().containsPoint(at) && themeButton_->opacity() == 255) {
         clickedSound();
-        isTheme = true;
+        gameState().isTheme = true;
         themeButton_->setOpacity(254);
         themeButton_->runAction(
             tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
@@ -238,7 +234,7 @@ bool LBallSort::onTouchBegan(const tw::Touch& touch) {
 
 void LBallSort::onBackKey(tw::KeyCode key) {
     // The theme shop answers the Back key itself while it is open.
-    if (key != tw::KeyCode::Back || isTheme) return;
+    if (key != tw::KeyCode::Back || gameState().isTheme) return;
     tw::Engine& engine = tw::engine();
     engine.events().setEnabled(false);
     backKey_->enabled = false;

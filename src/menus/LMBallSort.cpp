@@ -1,7 +1,7 @@
 #include "menus/LMBallSort.h"
 
 #include "app/Config.h"
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
@@ -86,18 +86,18 @@ bool isLive(const tw::Node* button, tw::Vec2 at) {
 LMBallSort::LMBallSort() {
     tw::Engine& engine = tw::engine();
     tw::SettingsStore& store = engine.settings();
-    isPushScene = true;
-    adFlg = 0;
+    gameState().isPushScene = true;
+    gameState().adFlg = 0;
 
     background_ = addChild(tw::Sprite::create("bg_1.png"));
     background_->setPosition(layout::kCentre);
 
-    soundButton_ =
-        addChild(tw::Sprite::create(SFX ? "ms_sound_on_button.png" : "ms_sound_off_button.png"));
-    engine.audio().setEffectsVolume(SFX ? 1.0f : 0);
-    musicButton_ =
-        addChild(tw::Sprite::create(MUSIC ? "ms_music_on_button.png" : "ms_music_off_button.png"));
-    engine.audio().setBackgroundMusicVolume(MUSIC ? kMusicVolume : 0);
+    soundButton_ = addChild(
+        tw::Sprite::create(gameState().SFX ? "ms_sound_on_button.png" : "ms_sound_off_button.png"));
+    engine.audio().setEffectsVolume(gameState().SFX ? 1.0f : 0);
+    musicButton_ = addChild(tw::Sprite::create(gameState().MUSIC ? "ms_music_on_button.png"
+                                                                 : "ms_music_off_button.png"));
+    engine.audio().setBackgroundMusicVolume(gameState().MUSIC ? kMusicVolume : 0);
     moreGamesButton_ = addChild(tw::Sprite::create("more_game.png"));
 
     title_ = addChild(tw::Label::create("GAME MODE", "calibrib.ttf", layout::kTitleSize));
@@ -106,7 +106,7 @@ LMBallSort::LMBallSort() {
 
     rateButton_ = addChild(tw::Sprite::create("rate_us_button.png"));
 
-    const float rowY = isIphoneX ? layout::kRowYTall : layout::kRowYPhone;
+    const float rowY = gameState().isIphoneX ? layout::kRowYTall : layout::kRowYPhone;
     moreGamesButton_->setPosition(layout::kMoreGamesX, rowY);
     rateButton_->setPosition(layout::kRateX, rowY);
     soundButton_->setPosition(layout::kSoundX, rowY);
@@ -126,8 +126,9 @@ LMBallSort::LMBallSort() {
         auto* button = addChild(tw::Sprite::create(packImage("bsp_m_%d.png", i)));
         packButtons_[i] = button;
         button->setPosition(layout::kPackX,
-                            isIphoneX ? layout::kPackTopTall - layout::kPackStepTall * i
-                                      : layout::kPackTopPhone - layout::kPackStepPhone * i);
+                            gameState().isIphoneX
+                                ? layout::kPackTopTall - layout::kPackStepTall * i
+                                : layout::kPackTopPhone - layout::kPackStepPhone * i);
 
         // Even packs fly in from the left, odd ones from the right, one after the other; the
         // trailing wait keeps the button unpressable a moment longer.
@@ -167,16 +168,13 @@ LMBallSort::LMBallSort() {
         packIcons_[i] = icon;
     }
 
-    tw::addTouchListener(
-        this, [this](const tw::Touch& t) { return onTouchBegan(t); },
-        [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); },
-        [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); });
+    tw::addTouchListener(this, [this](const tw::Touch& t) { return onTouchBegan(t); });
     backKey_ = tw::addBackKeyListener(this, [](tw::KeyCode key) {
         if (key == tw::KeyCode::Back) PlatformBridge::exitGame();
     });
 
     // Nothing reacts until the entrance has settled.
-    isPushScene = true;
+    gameState().isPushScene = true;
     backKey_->enabled = false;
     engine.events().setEnabled(false);
     scheduleOnce(
@@ -196,7 +194,7 @@ std::unique_ptr<tw::Scene> LMBallSort::scene() {
 }
 
 void LMBallSort::setTouchOn() {
-    isPushScene = false;
+    gameState().isPushScene = false;
     backKey_->enabled = true;
     tw::engine().events().setEnabled(true);
 }
@@ -206,44 +204,44 @@ void LMBallSort::clickedSound() {
 }
 
 bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-    if (isPushScene) return true;
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
+    if (gameState().isPushScene) return true;
     tw::Engine& engine = tw::engine();
     tw::SettingsStore& store = engine.settings();
 
-    if (isLive(soundButton_, location)) {
+    if (isLive(soundButton_, at)) {
         press(soundButton_, 0.5);
-        if (SFX) {
+        if (gameState().SFX) {
             soundButton_->setTexture("ms_sound_off_button.png");
-            SFX = false;
+            gameState().SFX = false;
             engine.audio().setEffectsVolume(0);
         } else {
             soundButton_->setTexture("ms_sound_on_button.png");
-            SFX = true;
+            gameState().SFX = true;
             engine.audio().setEffectsVolume(1.0f);
             clickedSound();
         }
-        store.setBool(keys::isSFX, SFX);
+        store.setBool(keys::isSFX, gameState().SFX);
         store.flush();
-    } else if (isLive(musicButton_, location)) {
+    } else if (isLive(musicButton_, at)) {
         press(musicButton_, 0.5);
         clickedSound();
-        if (MUSIC) {
+        if (gameState().MUSIC) {
             musicButton_->setTexture("ms_music_off_button.png");
-            MUSIC = false;
+            gameState().MUSIC = false;
             engine.audio().setBackgroundMusicVolume(0);
         } else {
             musicButton_->setTexture("ms_music_on_button.png");
-            MUSIC = true;
+            gameState().MUSIC = true;
             engine.audio().setBackgroundMusicVolume(kMusicVolume);
         }
-        store.setBool(keys::isMUSIC, MUSIC);
+        store.setBool(keys::isMUSIC, gameState().MUSIC);
         store.flush();
-    } else if (isLive(rateButton_, location)) {
+    } else if (isLive(rateButton_, at)) {
         clickedSound();
         press(rateButton_, 1);
         plugins().review->show(true);
-    } else if (isLive(moreGamesButton_, location)) {
+    } else if (isLive(moreGamesButton_, at)) {
         clickedSound();
         press(moreGamesButton_, 1);
         PlatformBridge::MoreGameLink(kMoreGamesUrl);
@@ -252,7 +250,7 @@ bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
     for (int i = 0; i < kPacks; ++i) {
         tw::Sprite* button = packButtons_[i];
         // Still flying in, or already pressed.
-        if (!isLive(button, location) || button->numberOfRunningActions() != 0) continue;
+        if (!isLive(button, at) || button->numberOfRunningActions() != 0) continue;
         if (packOpen_[i]) {
             openPack(i);
         } else if (i >= 2) {
@@ -282,11 +280,11 @@ void LMBallSort::openPack(int pack) {
     engine.events().setEnabled(false);
     backKey_->enabled = false;
 
-    whichLevel = pack;
+    gameState().whichLevel = pack;
     solvedCount_ = storedProgress(pack);
     // Once the tutorial is done an unfinished pack goes straight on; otherwise the list.
     if (engine.settings().getBool(keys::isBallSortDemo) && solvedCount_ < packLevels(pack)) {
-        whichSubLevel = solvedCount_;
+        gameState().whichSubLevel = solvedCount_;
         engine.director().replaceSceneWithFade(BallSortMix::scene(), 1);
     } else {
         engine.director().replaceSceneWithFade(LBallSort::scene(), 1);
@@ -358,7 +356,7 @@ void LMBallSort::closePopup(tw::Node* pressed, bool requestVideo) {
                           board_ = nullptr;
                           unlockItem_ = closeItem_ = nullptr;
                           backKey_->enabled = true;
-                          isPushScene = false;
+                          gameState().isPushScene = false;
                           // With no video anywhere the ad plug-in is only asked to load one; the
                           // pack stays locked.
                           if (requestVideo && PlatformBridge::tryRewardAd())
@@ -367,7 +365,7 @@ void LMBallSort::closePopup(tw::Node* pressed, bool requestVideo) {
 }
 
 void LMBallSort::reward() {
-    if (isVideoRunning && flgAds == 1) {
+    if (gameState().isVideoRunning && gameState().flgAds == 1) {
         tw::log("adView =1");
         unschedule("reward");
         if (pendingPack_ < 2 || pendingPack_ >= kPacks) return;
@@ -380,9 +378,9 @@ void LMBallSort::reward() {
         icon->setTexture(packImage("bsp_p_%d.png", pendingPack_));
         icon->setPosition(iconPosition(packButtons_[pendingPack_], true));
         icon->runAction(iconPulse());
-        // The globals stay as they are: the next rewardAd() resets them.
-    } else if (flgAds == 2) {
-        flgAds = 0;
+        // The reward flags stay as they are: the next rewardAd() resets them.
+    } else if (gameState().flgAds == 2) {
+        gameState().flgAds = 0;
         tw::log("adView =2");
         unschedule("reward");
     }

@@ -1,6 +1,5 @@
 #include "platform/PlatformBridge.h"
 
-#include "app/Globals.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
 
@@ -37,8 +36,8 @@ void PlatformBridge::ShowBannerAds() {
 }
 
 void PlatformBridge::rewardAd() {
-    flgAds = 0;
-    isVideoRunning = false;
+    rewardFlags().flgAds = 0;
+    rewardFlags().isVideoRunning = false;
     Plugins& p = plugins();
     if (p.ad->isAvailable(kRewardedPlacement)) {
         p.ad->show(kRewardedPlacement);
@@ -81,13 +80,13 @@ bool PlatformBridge::tryRewardAd() {
 }
 
 PlatformBridge::RewardPoll PlatformBridge::pollReward() {
-    if (isVideoRunning && flgAds == 1) {
-        flgAds = 0;
-        isVideoRunning = false;
+    if (rewardFlags().isVideoRunning && rewardFlags().flgAds == 1) {
+        rewardFlags().flgAds = 0;
+        rewardFlags().isVideoRunning = false;
         return RewardPoll::Granted;
     }
-    if (flgAds == 2) {
-        flgAds = 0;
+    if (rewardFlags().flgAds == 2) {
+        rewardFlags().flgAds = 0;
         return RewardPoll::Failed;
     }
     return RewardPoll::Pending;
@@ -114,23 +113,23 @@ void PlatformBridge::onAdReceived(const std::string& name) {
 }
 
 void PlatformBridge::onAdFailedToLoad(const std::string& name, const std::string& /*message*/) {
-    if (isRewarded(name)) flgAds = 2;
+    if (isRewarded(name)) rewardFlags().flgAds = 2;
     resumeIfPaused();
 }
 
 void PlatformBridge::onAdWillPresent(const std::string& name) {
-    if (isRewarded(name)) flgAds = 3;
+    if (isRewarded(name)) rewardFlags().flgAds = 3;
     resumeIfPaused();
 }
 
 void PlatformBridge::onAdClosed(const std::string& name) {
     // Only the closed report decides between a reward and none.
-    if (isRewarded(name)) flgAds = isVideoRunning ? 1 : 2;
+    if (isRewarded(name)) rewardFlags().flgAds = rewardFlags().isVideoRunning ? 1 : 2;
     resumeIfPaused();
 }
 
 void PlatformBridge::onAdWillClose(const std::string& name) {
-    if (isRewarded(name)) flgAds = 2;
+    if (isRewarded(name)) rewardFlags().flgAds = 2;
     resumeIfPaused();
 }
 
@@ -138,7 +137,7 @@ void PlatformBridge::onAdLeftApplication(const std::string& /*name*/) {}
 
 void PlatformBridge::onRewardEarned(const std::string& name, const std::string& /*currency*/,
                                     double /*amount*/) {
-    if (isRewarded(name)) isVideoRunning = true;
+    if (isRewarded(name)) rewardFlags().isVideoRunning = true;
 }
 
 void PlatformBridge::onAdFailedToPresent(const std::string& /*name*/,
@@ -153,7 +152,7 @@ void PlatformBridge::onPlacementStateChanged(const std::string& /*placement*/, i
 void PlatformBridge::onReady(const std::string& /*placement*/) {}
 
 void PlatformBridge::onError(int /*code*/, const std::string& /*message*/) {
-    flgAds = 2;
+    rewardFlags().flgAds = 2;
 }
 
 void PlatformBridge::onStarted(const std::string& /*placement*/) {}
@@ -162,11 +161,11 @@ void PlatformBridge::onFinished(const std::string& /*placement*/, int finishStat
     switch (finishState) {
     case kFinishError:
     case kFinishSkipped:
-        flgAds = 2;
+        rewardFlags().flgAds = 2;
         break;
     case kFinishCompleted:
-        isVideoRunning = true;
-        flgAds = 1;
+        rewardFlags().isVideoRunning = true;
+        rewardFlags().flgAds = 1;
         break;
     default:
         break;

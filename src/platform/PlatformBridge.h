@@ -1,10 +1,11 @@
 // The game's dealings with the ad plug-ins, the push plug-in and the host activity: static
 // operations that screens call, and one long-lived listener that turns the plug-ins' callbacks
-// into the reward globals flgAds and isVideoRunning, which the screen that asked polls.
+// into the reward flags flgAds and isVideoRunning, which the screen that asked polls.
 #pragma once
 
 #include "engine/Node.h"
 #include "platform/Plugins.h"
+#include "platform/RewardFlags.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ public:
     // Creates the listener, registers it with the ad plug-in, the second network and the push
     // plug-in (in that order) and keeps the banner hidden. Later calls do nothing more.
     static void ShowBannerAds();
-    // Resets the reward globals and shows a rewarded video from the first network that has one.
+    // Resets the reward flags and shows a rewarded video from the first network that has one.
     static void rewardAd();
     static void hideAd();
     static void showAd();
@@ -30,7 +31,7 @@ public:
     // return true (the caller then polls); otherwise ask the ad plug-in to load one for next time.
     static bool tryRewardAd();
     enum class RewardPoll { Pending, Granted, Failed };
-    // One step of a screen's per-frame poll. Granted and Failed consume the result (the globals
+    // One step of a screen's per-frame poll. Granted and Failed consume the result (the flags
     // are reset); the caller stops its poll on either.
     static RewardPoll pollReward();
 
@@ -69,6 +70,10 @@ public:
 
     const char* typeName() const override { return "PlatformBridge"; }
 };
+
+// JNI class path of the app's host activity, a build setting; the desktop host registers its
+// methods under this name.
+inline constexpr const char* AppActivityClassName = TINTWELL_ACTIVITY_CLASS;
 
 // Placement names.
 inline constexpr const char* kRewardedPlacement = "rewarded";           // ad plug-in

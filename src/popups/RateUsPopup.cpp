@@ -2,7 +2,7 @@
 #include "popups/RateUsPopup.h"
 
 #include "app/Config.h"
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -42,7 +42,7 @@ std::unique_ptr<RateUsPopup> RateUsPopup::create() {
 void RateUsPopup::build() {
     RateUsPopup* self = this;
     // 1. Open.
-    isRateUsPopup = true;
+    gameState().isRateUsPopup = true;
     backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     backKey_->enabled = true;
 
@@ -85,9 +85,9 @@ void RateUsPopup::build() {
 }
 
 bool RateUsPopup::onTouchBegan(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
     if (answered_) return true;
-    auto hit = [](const tw::Node* n) { return n->boundingBox().containsPoint(location); };
+    auto hit = [at](const tw::Node* n) { return n->boundingBox().containsPoint(at); };
     const bool buttonsFree = isFree(rate_) && isFree(later_);
     auto press = [](tw::Sprite* b) {
         b->runAction(tw::seq(tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.1, 1), tw::delay(0.5)));
@@ -127,7 +127,7 @@ void RateUsPopup::answer(double after, bool rated) {
         store.flush();
     }
     runAction(tw::seq(tw::delay(after), tw::callFunc([this, rated] {
-                          isRateUsPopup = false;
+                          gameState().isRateUsPopup = false;
                           if (rated) PlatformBridge::MoreGameLink(kRateUsUrl);
                           closeFun();
                       })));
@@ -141,7 +141,7 @@ void RateUsPopup::onBackKey(tw::KeyCode key) {
     // Once answered, the answer's own close is on its way (and may still open the store page).
     if (key != tw::KeyCode::Back || answered_) return;
     runAction(tw::seq(tw::delay(0.5), tw::callFunc([this] {
-                          isRateUsPopup = false;
+                          gameState().isRateUsPopup = false;
                           closeFun();
                       })));
 }

@@ -2,7 +2,7 @@
 // select or the menu, closing and the Back key.
 #include "popups/Setting.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -71,7 +71,7 @@ std::unique_ptr<Setting> Setting::create() {
 
 void Setting::build() {
     // 1. The level beneath ignores its own input from now on.
-    isPushScene = true;
+    gameState().isPushScene = true;
     playEffect("pop open 2.mp3");
 
     // 2 and 3. The members, all but the dimmer and the alert icon growing in from nothing.
@@ -86,9 +86,9 @@ void Setting::build() {
     dimmer_->setScale(2);
     panel_ = add("bs_setting_pop.png", layout::kPanelAt);
     close_ = add("close_button.png", layout::kCloseAt);
-    sound_ = add(soundImage(SFX), layout::kSoundAt);
-    music_ = add(soundImage(MUSIC), {layout::kSoundAt.x, layout::kMusicY});
-    vibrate_ = add(vibrateImage(VIBRATE), layout::kVibrateAt);
+    sound_ = add(soundImage(gameState().SFX), layout::kSoundAt);
+    music_ = add(soundImage(gameState().MUSIC), {layout::kSoundAt.x, layout::kMusicY});
+    vibrate_ = add(vibrateImage(gameState().VIBRATE), layout::kVibrateAt);
     levels_ = add("bs_levels_btn.png", layout::kLevelsAt);
     theme_ = add("bs_theme_btn.png", layout::kThemeAt);
     const tw::Size ts = theme_->contentSize();
@@ -105,9 +105,8 @@ void Setting::build() {
 
     // 7. Input: none for the first half second.
     Setting* self = this;
-    auto store = [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); };
     tw::addTouchListener(
-        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, store, store, false);
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, false);
     backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     inputOff();
     scheduleOnce(
@@ -129,15 +128,15 @@ void Setting::inputOff() {
 }
 
 bool Setting::onTouchBegan(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
     // Once closing or leaving no button answers: input comes back before the popup has gone,
     // and a press started then would go with it and leave input off.
-    if (isTheme || leaving_) return true;
-    auto ready = [](tw::Sprite* b) {
-        return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(location);
+    if (gameState().isTheme || leaving_) return true;
+    auto ready = [at](tw::Sprite* b) {
+        return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(at);
     };
-    auto switchReady = [](tw::Sprite* s) {
-        return s->opacity() == kReady && s->boundingBox().containsPoint(location);
+    auto switchReady = [at](tw::Sprite* s) {
+        return s->opacity() == kReady && s->boundingBox().containsPoint(at);
     };
     if (ready(close_)) {
         clickedSound();
@@ -166,55 +165,55 @@ bool Setting::onTouchBegan(const tw::Touch& touch) {
 void Setting::soundPressed() {
     switchFeedback(sound_);
     tw::Audio& audio = tw::engine().audio();
-    if (SFX) {
+    if (gameState().SFX) {
         sound_->setTexture(soundImage(false));
-        SFX = false;
+        gameState().SFX = false;
         audio.setEffectsVolume(kEffectsMuted);
     } else {
         // Still at the muted volume: the click is barely heard.
         clickedSound();
         sound_->setTexture(soundImage(true));
-        SFX = true;
+        gameState().SFX = true;
         audio.setEffectsVolume(kEffectsOn);
     }
-    storeSwitch(keys::isSFX, SFX);
+    storeSwitch(keys::isSFX, gameState().SFX);
 }
 
 void Setting::musicPressed() {
     switchFeedback(music_);
     tw::Audio& audio = tw::engine().audio();
-    if (MUSIC) {
+    if (gameState().MUSIC) {
         music_->setTexture(soundImage(false));
-        MUSIC = false;
+        gameState().MUSIC = false;
         audio.setBackgroundMusicVolume(kMusicOff);
     } else {
         clickedSound();
         music_->setTexture(soundImage(true));
-        MUSIC = true;
+        gameState().MUSIC = true;
         audio.setBackgroundMusicVolume(kMusicOn);
     }
-    storeSwitch(keys::isMUSIC, MUSIC);
+    storeSwitch(keys::isMUSIC, gameState().MUSIC);
 }
 
 void Setting::vibrationPressed() {
     clickedSound();
     switchFeedback(vibrate_);
-    if (VIBRATE) {
+    if (gameState().VIBRATE) {
         vibrate_->setTexture(vibrateImage(false));
-        VIBRATE = false;
+        gameState().VIBRATE = false;
     } else {
         tw::engine().device().vibrate(0.1f);
         vibrate_->setTexture(vibrateImage(true));
-        VIBRATE = true;
+        gameState().VIBRATE = true;
     }
-    storeSwitch(keys::isVIBRATE, VIBRATE);
+    storeSwitch(keys::isVIBRATE, gameState().VIBRATE);
 }
 
 void Setting::openTheme() {
     // Closed or left while the theme button was still pressed: a shop opened now would go with
     // the popup and leave isTheme set, and the screen beneath deaf to touches.
     if (leaving_) return;
-    isTheme = true;
+    gameState().isTheme = true;
     schedule("settingClose", [this](float) { settingClose(); });
     addChild(Theme::create(), kThemeZ);
 }
@@ -238,7 +237,7 @@ void Setting::leave(tw::Sprite* button, bool home) {
 }
 
 void Setting::settingClose() {
-    if (isTheme) return;
+    if (gameState().isTheme) return;
     unschedule("settingClose");
     if (tw::engine().settings().getBool(keys::isThemeChange)) close();
 }
@@ -251,13 +250,15 @@ void Setting::close() {
     runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
                           tw::engine().events().setEnabled(true);
                           backKey_->enabled = true;
-                          isPushScene = false;
+                          gameState().isPushScene = false;
                       }),
                       tw::scaleBy(0.1, 0.1f), tw::scaleTo(0.1, 0), tw::removeSelf()));
 }
 
 void Setting::onBackKey(tw::KeyCode key) {
-    if (key != tw::KeyCode::Back || isTheme || !isPushScene || dimmer_->opacity() != 255) return;
+    if (key != tw::KeyCode::Back || gameState().isTheme || !gameState().isPushScene ||
+        dimmer_->opacity() != 255)
+        return;
     dimmer_->setOpacity(254);
     inputOff();
     close();

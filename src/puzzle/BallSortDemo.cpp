@@ -1,6 +1,6 @@
 #include "puzzle/BallSortDemo.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
@@ -57,16 +57,17 @@ int shownChoice(int choice) {
 } // namespace
 
 BallSortDemo::BallSortDemo() {
-    isPushScene = true;
-    isRateUsPopup = false;
+    gameState().isPushScene = true;
+    gameState().isRateUsPopup = false;
 
-    background_ = addChild(tw::Sprite::create(image("bg_%d.png", shownChoice(flgSkin) + 1)));
+    background_ =
+        addChild(tw::Sprite::create(image("bg_%d.png", shownChoice(gameState().flgSkin) + 1)));
     background_->setPosition(layout::kCentre);
 
     panel_ = addChild(tw::Sprite::create("bg_up_panel.png"));
     title_ = addChild(tw::Label::create("DEMO", "calibrib.ttf", layout::kTitleSize));
     title_->setColor(layout::kTitleInk);
-    if (isIphoneX) {
+    if (gameState().isIphoneX) {
         title_->setPosition(layout::kTitleTall);
         panel_->setPosition(layout::kTitleTall.x, title_->position().y + layout::kPanelRaiseTall);
         panel_->setScaleY(layout::kPanelScaleYTall);
@@ -93,13 +94,14 @@ BallSortDemo::BallSortDemo() {
 
     for (int j = 0; j < kCapacity; ++j) {
         const int c = colours_[0][j];
-        auto* ball = addChild(
-            tw::Sprite::create(image("ring_%d_full_%d.png", shownChoice(flgBall) + 1, c + 1)),
-            j + 1, c);
+        auto* ball =
+            addChild(tw::Sprite::create(
+                         image("ring_%d_full_%d.png", shownChoice(gameState().flgBall) + 1, c + 1)),
+                     j + 1, c);
         ball->setPosition(slots_[0][j]);
         stands_[0]->setOpacity(stands_[0]->opacity() - 1);
-        auto* back = ball->addChild(
-            tw::Sprite::create(image("ring_%d_back_%d.png", shownChoice(flgBall) + 1, c + 1)));
+        auto* back = ball->addChild(tw::Sprite::create(
+            image("ring_%d_back_%d.png", shownChoice(gameState().flgBall) + 1, c + 1)));
         tw::Size bs = ball->contentSize();
         back->setPosition(bs.width / 2, bs.height / 2);
         back->setGlobalZOrder(1);
@@ -119,10 +121,7 @@ BallSortDemo::BallSortDemo() {
     hand_->runAction(tw::repeatForever(
         tw::seq(tw::scaleTo(0.3, layout::kHandScale), tw::scaleTo(0.3, layout::kHandPulseScale))));
 
-    tw::addTouchListener(
-        this, [this](const tw::Touch& t) { return onTouchBegan(t); },
-        [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); },
-        [this](const tw::Touch& t) { location = convertToNodeSpace(t.location); });
+    tw::addTouchListener(this, [this](const tw::Touch& t) { return onTouchBegan(t); });
     tw::engine().events().setEnabled(false);
     scheduleOnce(
         "setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
@@ -144,12 +143,12 @@ std::unique_ptr<tw::Scene> BallSortDemo::scene() {
 }
 
 void BallSortDemo::setTouchOn() {
-    isPushScene = false;
+    gameState().isPushScene = false;
     tw::engine().events().setEnabled(true);
 }
 
 void BallSortDemo::vibrateOnOff() {
-    if (VIBRATE) tw::engine().device().vibrate(0.03f);
+    if (gameState().VIBRATE) tw::engine().device().vibrate(0.03f);
 }
 
 tw::Sprite* BallSortDemo::ballAt(int s, int j, int* row, int* col) const {
@@ -180,12 +179,12 @@ void BallSortDemo::funCommon() {
 }
 
 bool BallSortDemo::onTouchBegan(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-    if (isRateUsPopup || isPushScene || busy_) return true;
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
+    if (gameState().isRateUsPopup || gameState().isPushScene || busy_) return true;
 
     for (int s = 0; s < standCount_; ++s) {
         tw::Sprite* stand = stands_[s];
-        if (!stand->boundingBox().containsPoint(location)) continue;
+        if (!stand->boundingBox().containsPoint(at)) continue;
         // Only the stand the hand points at takes part: the tutorial allows its two steps only.
         if (stand->position().x != hand_->position().x) continue;
         const int opacity = stand->opacity();
@@ -231,8 +230,10 @@ void BallSortDemo::complete() {
     busy_ = false;
     // The first real level is always in pack 0; whichSubLevel keeps the level select's choice,
     // unless that came from a longer pack (a damaged store lets a new player choose one).
-    whichLevel = 0;
-    if (whichSubLevel < 0 || whichSubLevel >= packLevels(0)) whichSubLevel = storedProgress(0);
-    whichSubLevel = std::clamp(whichSubLevel, 0, std::max(packLevels(0) - 1, 0));
+    gameState().whichLevel = 0;
+    if (gameState().whichSubLevel < 0 || gameState().whichSubLevel >= packLevels(0))
+        gameState().whichSubLevel = storedProgress(0);
+    gameState().whichSubLevel =
+        std::clamp(gameState().whichSubLevel, 0, std::max(packLevels(0) - 1, 0));
     engine.director().replaceSceneWithFade(BallSortMix::scene(), 1);
 }

@@ -2,7 +2,7 @@
 // the Back key, re-skinning after a popup closes, and switching input on after the entrance.
 #include "puzzle/BallSortMix.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -49,18 +49,21 @@ constexpr SkinImages kDarkSkinImages{
     "b2_undo_video_btn.png", "b2_skip_lvl_btn.png", "b2_hint_+3_icon.png", "tap_to_s_tex_1.png"};
 
 const SkinImages& skinImages() {
-    return flgSkin > 3 ? kDarkSkinImages : kLightSkinImages;
+    return gameState().flgSkin > 3 ? kDarkSkinImages : kLightSkinImages;
 }
 tw::Color3B labelColour() {
-    return flgSkin > 3 ? tw::kWhite : kLabelBlue;
+    return gameState().flgSkin > 3 ? tw::kWhite : kLabelBlue;
 }
 const HeadsUpLayout& headsUpLayout() {
-    return isIphoneX ? kTallPhone : kPhone;
+    return gameState().isIphoneX ? kTallPhone : kPhone;
 }
 
 // Nine skins; a stored choice out of range (a hand-edited settings file) shows the first.
 std::string backgroundImage() {
-    return "bg_" + std::to_string(flgSkin >= 0 && flgSkin < 9 ? flgSkin + 1 : 1) + ".png";
+    return "bg_" +
+           std::to_string(
+               gameState().flgSkin >= 0 && gameState().flgSkin < 9 ? gameState().flgSkin + 1 : 1) +
+           ".png";
 }
 
 // A press: scale to 0.9 and back, then the button's own step and a wait.
@@ -79,8 +82,8 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     BallSortMix& m = *layer;
 
     // 1. The screen stays locked until its entrance is over.
-    isPushScene = true;
-    isRateUsPopup = false;
+    gameState().isPushScene = true;
+    gameState().isRateUsPopup = false;
 
     // 2 to 8. Background and heads-up.
     m.buildHeadsUp();
@@ -110,16 +113,14 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     // 10 to 12. Input: off now, on again half a second after the entrance.
     BallSortMix* self = &m;
     tw::addTouchListener(
-        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); },
-        [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); },
-        [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); }, true);
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
     m.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode key) {
         // Once the level is solved its panel is on the way; a popup under it would outlive
         // the panel's way out and leave the next screen without input.
-        if (isPushScene || self->complete() == 0) return;
+        if (gameState().isPushScene || self->complete() == 0) return;
         // Once the game has started, Back opens the settings popup (no re-skin wait here).
         if (key == tw::KeyCode::Back && self->startHint_->opacity() == 0) {
-            isPushScene = true;
+            gameState().isPushScene = true;
             self->addChild(Setting::create(), 500);
         }
     });
@@ -131,7 +132,7 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
         "keyPadEnable", [self](float) { self->keyPadEnable(); }, 0.5f);
 
     // 13. Screen-class fit, about the layer's centre.
-    if (isIphone || isIphoneX) {
+    if (gameState().isIphone || gameState().isIphoneX) {
         const HeadsUpLayout& l = headsUpLayout();
         m.setScaleY(m.scaleY() * l.layerScaleY);
         m.background_->setScaleY(m.background_->scaleY() * l.backgroundScaleY);
@@ -157,7 +158,7 @@ void BallSortMix::buildHeadsUp() {
     topPanel_ = addChild(tw::Sprite::create("bg_up_panel.png"));
     levelBadge_ = addChild(tw::Sprite::create(img.badge));
     char text[32];
-    std::snprintf(text, sizeof text, "LVL %d", whichSubLevel + 1);
+    std::snprintf(text, sizeof text, "LVL %d", gameState().whichSubLevel + 1);
     levelLabel_ = addChild(tw::Label::create(text, "calibrib.ttf", 60));
     settingsButton_ = addChild(tw::Sprite::create(img.settings));
     restartButton_ = addChild(tw::Sprite::create(img.restart));
@@ -186,7 +187,7 @@ void BallSortMix::layoutHeadsUp() {
 }
 
 void BallSortMix::setTouchOn() {
-    isPushScene = false;
+    gameState().isPushScene = false;
     tw::engine().events().setEnabled(true);
 }
 
@@ -203,27 +204,27 @@ void BallSortMix::clickedSound() {
 }
 
 void BallSortMix::vibrateOnOff() {
-    if (VIBRATE) tw::engine().device().vibrate(0.03f);
+    if (gameState().VIBRATE) tw::engine().device().vibrate(0.03f);
 }
 
 // --- Theme button, start rule, settings ---------------------------------------------------------
 
-bool BallSortMix::themeButtonTouched() {
-    if (!themeButton_->boundingBox().containsPoint(location)) return false;
+bool BallSortMix::themeButtonTouched(tw::Vec2 at) {
+    if (!themeButton_->boundingBox().containsPoint(at)) return false;
     if (themeButton_->numberOfRunningActions() != 0 || startHint_->opacity() != 255 ||
         background_->opacity() != 255)
         return false;
     clickedSound();
-    isTheme = true;
+    gameState().isTheme = true;
     background_->setOpacity(254);
     schedule("updateSetting1", [this](float) { updateSetting1(); });
     themeButton_->runAction(pressThen(tw::callFunc([this] { addChild(Theme::create(), 500); }), 1));
     return true;
 }
 
-void BallSortMix::startRule() {
+void BallSortMix::startRule(tw::Vec2 at) {
     if (skipButton_->numberOfRunningActions() != 0 || background_->opacity() != 255 ||
-        startHint_->opacity() == 0 || !background_->boundingBox().containsPoint(location))
+        startHint_->opacity() == 0 || !background_->boundingBox().containsPoint(at))
         return;
     background_->setOpacity(254);
     startHint_->setOpacity(0);
@@ -234,7 +235,7 @@ void BallSortMix::startRule() {
 // --- Re-skin ---------------------------------------------------------------------------------
 
 void BallSortMix::updateSetting() {
-    if (isPushScene) return;
+    if (gameState().isPushScene) return;
     unschedule("updateSetting");
     background_->setOpacity(255);
     tw::log("hi");
@@ -242,7 +243,7 @@ void BallSortMix::updateSetting() {
 }
 
 void BallSortMix::updateSetting1() {
-    if (isTheme) return;
+    if (gameState().isTheme) return;
     unschedule("updateSetting1");
     background_->setOpacity(255);
     tw::log("hi");

@@ -121,10 +121,11 @@ private:
     static std::string ballImage(const char* part, int colour);
 
     // Touch steps.
-    bool themeButtonTouched();
-    void startRule();
-    bool buttonsTouched(bool& continueToStands);
-    void standScan();
+    // `at`: the touch in the layer's coordinates.
+    bool themeButtonTouched(tw::Vec2 at);
+    void startRule(tw::Vec2 at);
+    bool buttonsTouched(tw::Vec2 at, bool& continueToStands);
+    void standScan(tw::Vec2 at);
     void putBack();
     void moveTo(int to);
     void swapWith(int to, bool thenCheck);

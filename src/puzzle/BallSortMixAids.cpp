@@ -2,7 +2,7 @@
 // restart, the extra-stand offer and its unlock, skipping a level, and the reward polls.
 #include "puzzle/BallSortMix.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/Progress.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
@@ -100,7 +100,8 @@ void BallSortMix::undoStep() {
     // The free undos are used up: the button offers a video now.
     if (store().getInt(keys::globleUndo) == 0) {
         undoCount_->setScale(0);
-        undoButton_->setTexture(flgSkin >= 4 ? "b2_undo_video_btn.png" : "undo_video_btn.png");
+        undoButton_->setTexture(gameState().flgSkin >= 4 ? "b2_undo_video_btn.png"
+                                                         : "undo_video_btn.png");
     }
 }
 
@@ -144,7 +145,7 @@ void BallSortMix::getReward1() {
         "undoRefilled",
         [this](float) {
             undoCount_->setScale(1);
-            undoButton_->setTexture(flgSkin > 3 ? "b2_undo_btn.png" : "b_undo_btn.png");
+            undoButton_->setTexture(gameState().flgSkin > 3 ? "b2_undo_btn.png" : "b_undo_btn.png");
             playEffect("collect.mp3");
             undoCount_->setString(number(store().getInt(keys::globleUndo)));
         },
@@ -163,9 +164,9 @@ void BallSortMix::restartPressed() {
 
 // Every second restart since the menus were last shown is carried out late.
 void BallSortMix::restartStep() {
-    ++adFlg;
-    if (adFlg == 2) {
-        adFlg = 0;
+    ++gameState().adFlg;
+    if (gameState().adFlg == 2) {
+        gameState().adFlg = 0;
         // By then the player has the board again: the reset waits for a ball in flight to land,
         // and holds the board while the balls fly home, or they would land where the board no
         // longer has them.
@@ -303,15 +304,15 @@ void BallSortMix::getRewardSkipLvl() {
 void BallSortMix::skipStep() {
     // A damaged stored count is read within the pack's range, so it can be neither raised past
     // the pack nor below zero.
-    const int solved = storedProgress(whichLevel);
-    const int packSize = packLevels(whichLevel);
-    if (whichSubLevel >= solved && solved < packSize) {
-        store().setInt(keys::gTWCrntLvl(whichLevel), solved + 1);
+    const int solved = storedProgress(gameState().whichLevel);
+    const int packSize = packLevels(gameState().whichLevel);
+    if (gameState().whichSubLevel >= solved && solved < packSize) {
+        store().setInt(keys::gTWCrntLvl(gameState().whichLevel), solved + 1);
         store().flush();
     }
-    ++whichSubLevel;
+    ++gameState().whichSubLevel;
     tw::Director& director = tw::engine().director();
-    if (whichSubLevel < packSize)
+    if (gameState().whichSubLevel < packSize)
         director.replaceSceneWithFade(BallSortMix::scene(), 1);
     else
         director.replaceSceneWithFade(LMBallSort::scene(), 1);

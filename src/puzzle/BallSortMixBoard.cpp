@@ -2,7 +2,7 @@
 // late levels, and the stands, bursts, lock icons and balls.
 #include "puzzle/BallSortMix.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -45,7 +45,7 @@ tw::Sprite* BallSortMix::ball(Cell c) const {
 }
 
 void BallSortMix::funLvl() {
-    const LevelEntry& entry = levelEntry(whichLevel, whichSubLevel);
+    const LevelEntry& entry = levelEntry(gameState().whichLevel, gameState().whichSubLevel);
     level_ = decodeLevel(entry.tubes, entry.extraStand);
     for (const std::string& line : level_.checkLines) tw::log("%s", line.c_str());
     funTubeSet();
@@ -62,7 +62,8 @@ void BallSortMix::funTubeSet() {
     small_ = usesSmallBalls(level_.maxStack, index_);
     generateRand();
     tw::log("whichLevel=%d whichSubLevel=%d indexBall=%d index=%d maxStack=%d complete=%d",
-            whichLevel, whichSubLevel, level_.indexBall, index_, level_.maxStack, level_.complete);
+            gameState().whichLevel, gameState().whichSubLevel, level_.indexBall, index_,
+            level_.maxStack, level_.complete);
 }
 
 void BallSortMix::generateRand() {
@@ -100,7 +101,7 @@ void BallSortMix::buildBoard() {
     }
 
     // 2 and 3. Placement, slots and bursts. Shuffled levels move only the filled stands.
-    shuffled_ = shufflesStands(whichLevel, whichSubLevel);
+    shuffled_ = shufflesStands(gameState().whichLevel, gameState().whichSubLevel);
     const auto table = standPos_;
     for (int s = 0; s < index_; ++s) {
         const size_t su = static_cast<size_t>(s);
@@ -145,7 +146,8 @@ void BallSortMix::buildLocks() {
 
     // 6. The free stand earned by the tenth level before this one.
     tw::SettingsStore& store = tw::engine().settings();
-    if (whichSubLevel >= 10 && whichSubLevel % 10 == 0 && store.getBool(keys::BallSortLvl10)) {
+    if (gameState().whichSubLevel >= 10 && gameState().whichSubLevel % 10 == 0 &&
+        store.getBool(keys::BallSortLvl10)) {
         tw::Sprite* icon = level_.maxStack < 5 ? locks_[1] : locks_[0];
         icon->setTag(1);
         const float big = small_ ? 0.7f : 1.1f, normal = small_ ? 0.8f : 1;
@@ -159,7 +161,7 @@ void BallSortMix::buildLocks() {
 
 // Nine ball styles; a stored choice out of range (a hand-edited settings file) shows the first.
 std::string BallSortMix::ballImage(const char* part, int colour) {
-    const int style = flgBall >= 0 && flgBall < 9 ? flgBall : 0;
+    const int style = gameState().flgBall >= 0 && gameState().flgBall < 9 ? gameState().flgBall : 0;
     char name[64];
     std::snprintf(name, sizeof name, "ring_%d_%s_%d.png", style + 1, part, colour + 1);
     return name;

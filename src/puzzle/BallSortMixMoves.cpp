@@ -3,7 +3,7 @@
 // with the level's ending.
 #include "puzzle/BallSortMix.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -35,26 +35,27 @@ void playEffect(const char* file) {
 } // namespace
 
 bool BallSortMix::onTouchBegan(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
-    if (themeButtonTouched()) return true;
-    startRule();
-    if (isRateUsPopup || busy_ || isPushScene || isTheme) return true;
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
+    if (themeButtonTouched(at)) return true;
+    startRule(at);
+    if (gameState().isRateUsPopup || busy_ || gameState().isPushScene || gameState().isTheme)
+        return true;
     bool toStands = false;
-    if (buttonsTouched(toStands) && !toStands) return true;
-    standScan();
+    if (buttonsTouched(at, toStands) && !toStands) return true;
+    standScan(at);
     return true;
 }
 
 // Heads-up buttons in their order, first match wins; a button is live while it has no running
 // action. The restart button lets the stand scan run after it.
-bool BallSortMix::buttonsTouched(bool& continueToStands) {
-    auto hit = [](tw::Node* b) {
-        return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(location);
+bool BallSortMix::buttonsTouched(tw::Vec2 at, bool& continueToStands) {
+    auto hit = [at](tw::Node* b) {
+        return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(at);
     };
     // Not once the level is solved: see the Back key.
     if (level_.complete != 0 && hit(settingsButton_)) {
         clickedSound();
-        isPushScene = true;
+        gameState().isPushScene = true;
         schedule("updateSetting", [this](float) { updateSetting(); });
         settingsButton_->runAction(
             tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
@@ -77,10 +78,10 @@ bool BallSortMix::buttonsTouched(bool& continueToStands) {
     return false;
 }
 
-void BallSortMix::standScan() {
+void BallSortMix::standScan(tw::Vec2 at) {
     for (int i = 0; i < index_; ++i) {
         const size_t iu = static_cast<size_t>(i);
-        if (!stands_[iu]->boundingBox().containsPoint(location)) continue;
+        if (!stands_[iu]->boundingBox().containsPoint(at)) continue;
         if (!completed_[iu] && count(i) > 0) {
             if (!hasBallInHand()) {
                 destination_ = i;
@@ -275,15 +276,17 @@ int BallSortMix::pzlDone() {
 
 void BallSortMix::ending() {
     const bool rated = tw::engine().settings().getBool(keys::FirstTimeRateUs);
-    const bool rateUsLevel = whichSubLevel == 4 || whichSubLevel == 14 || whichSubLevel == 24;
-    if (whichLevel == 0 && !rated && rateUsLevel) {
+    const bool rateUsLevel = gameState().whichSubLevel == 4 || gameState().whichSubLevel == 14 ||
+                             gameState().whichSubLevel == 24;
+    if (gameState().whichLevel == 0 && !rated && rateUsLevel) {
         runAction(
             tw::seq(tw::delay(1.5), tw::callFunc([this] { addChild(LCBallSort::create(), 1000); }),
                     tw::delay(1), tw::callFunc([this] { addChild(RateUsPopup::create(), 2000); })));
         return;
     }
     // Every fourth level brings the gift, except the tenth levels, which have their own reward.
-    const bool gift = (whichSubLevel + 1) % 10 != 0 && whichSubLevel % 4 == 3;
+    const bool gift =
+        (gameState().whichSubLevel + 1) % 10 != 0 && gameState().whichSubLevel % 4 == 3;
     runAction(tw::seq(tw::delay(1), tw::callFunc([this, gift] {
                           if (gift)
                               addChild(LCBallSortGift::create(), 1000);

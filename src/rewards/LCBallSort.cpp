@@ -2,7 +2,7 @@
 // next button's coins and the Back key.
 #include "rewards/LCBallSort.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -38,7 +38,7 @@ constexpr double kCoinSoundAfter = 0.3, kCollectSoundAfter = 0.8, kCountAfter = 
                  kGoOnAfter = 0.3;
 
 bool isTenthLevel() {
-    return (whichSubLevel + 1) % 10 == 0;
+    return (gameState().whichSubLevel + 1) % 10 == 0;
 }
 
 } // namespace
@@ -51,7 +51,7 @@ std::unique_ptr<LCBallSort> LCBallSort::create() {
     LCBallSort* self = &p;
 
     // 1. The game scene beneath ignores its own input from now on.
-    isPushScene = true;
+    gameState().isPushScene = true;
     panel::playEffect("level_complete.mp3");
 
     // 2 to 5. Backdrop, board, the turning shine behind it and the level label.
@@ -85,9 +85,7 @@ std::unique_ptr<LCBallSort> LCBallSort::create() {
 
     // 16. Input: all of it off until the opening is over.
     tw::addTouchListener(
-        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); },
-        [self](const tw::Touch& t) { panel::storeLocation(self, t); },
-        [self](const tw::Touch& t) { panel::storeLocation(self, t); }, true);
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
     p.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     panel::lockInput(self, p.backKey_, [self] { self->keyBackStart(); });
 
@@ -106,7 +104,7 @@ void LCBallSort::buildPole() {
     bar_->setMidpoint({0.5f, 0});
     bar_->setBarChangeRate({0, 1});
     bar_->setPosition(ps.width / 2, kBarY);
-    startPercent_ = static_cast<float>((whichSubLevel % 10) * 10);
+    startPercent_ = static_cast<float>((gameState().whichSubLevel % 10) * 10);
     bar_->setPercentage(startPercent_);
 
     char shown[16];
@@ -156,9 +154,9 @@ void LCBallSort::keyBackStart() {
 }
 
 bool LCBallSort::onTouchBegan(const tw::Touch& touch) {
-    panel::storeLocation(this, touch);
-    if (isRateUsPopup) return true;
-    if (panel::hits(next_) && next_->opacity() == 255) nextPressed();
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
+    if (gameState().isRateUsPopup) return true;
+    if (panel::hits(next_, at) && next_->opacity() == 255) nextPressed();
     return true;
 }
 
@@ -181,6 +179,6 @@ void LCBallSort::nextPressed() {
 }
 
 void LCBallSort::onBackKey(tw::KeyCode key) {
-    if (key != tw::KeyCode::Back || isRateUsPopup) return;
+    if (key != tw::KeyCode::Back || gameState().isRateUsPopup) return;
     panel::leaveForLevelSelect(backKey_);
 }

@@ -2,7 +2,7 @@
 // button's coins and the Back key.
 #include "rewards/LCBallSortGift.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -49,7 +49,7 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
     LCBallSortGift* self = &p;
 
     // 1. The game scene beneath ignores its own input from now on.
-    isPushScene = true;
+    gameState().isPushScene = true;
     panel::playEffect("level_complete.mp3");
 
     // 2 and 3. Backdrop, board and the level label.
@@ -97,9 +97,7 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
 
     // 12. Input off until the opening is over; the pack's progress.
     tw::addTouchListener(
-        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); },
-        [self](const tw::Touch& t) { panel::storeLocation(self, t); },
-        [self](const tw::Touch& t) { panel::storeLocation(self, t); }, true);
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
     p.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     panel::lockInput(self, p.backKey_, [self] { self->keyBackStart(); });
     panel::raiseProgress();
@@ -124,12 +122,12 @@ bool LCBallSortGift::isPolling() const {
 }
 
 bool LCBallSortGift::onTouchBegan(const tw::Touch& touch) {
-    panel::storeLocation(this, touch);
-    if (isRateUsPopup) return true;
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
+    if (gameState().isRateUsPopup) return true;
     if (next_->opacity() != kLive || gift_->opacity() != kLive) return true;
-    if (panel::hits(next_))
+    if (panel::hits(next_, at))
         nextPressed();
-    else if (panel::hits(gift_))
+    else if (panel::hits(gift_, at))
         freeGiftPressed();
     return true;
 }
@@ -205,6 +203,6 @@ void LCBallSortGift::payGift() {
 }
 
 void LCBallSortGift::onBackKey(tw::KeyCode key) {
-    if (key != tw::KeyCode::Back || isRateUsPopup) return;
+    if (key != tw::KeyCode::Back || gameState().isRateUsPopup) return;
     panel::leaveForLevelSelect(backKey_);
 }

@@ -1,7 +1,7 @@
 // Shared building blocks of the level-complete and gift panels.
 #include "rewards/PanelParts.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/Progress.h"
 #include "app/StoredKeys.h"
 #include "engine/Engine.h"
@@ -41,8 +41,8 @@ tw::Sprite* addBackdropAndBoard(tw::Node* panel) {
 }
 
 tw::Label* addLevelLabel(tw::Sprite* board, float aboveMiddle) {
-    auto* label = onTop(board->addChild(tw::Label::create(formatInt("LEVEL %d", whichSubLevel + 1),
-                                                          "calibrib.ttf", kLevelLabelSize)));
+    auto* label = onTop(board->addChild(tw::Label::create(
+        formatInt("LEVEL %d", gameState().whichSubLevel + 1), "calibrib.ttf", kLevelLabelSize)));
     tw::Size s = board->contentSize();
     label->setColor(kLabelBlue);
     label->setScale(0);
@@ -148,10 +148,10 @@ void unlockInput(tw::KeyListener* backKey) {
 
 void raiseProgress() {
     tw::SettingsStore& store = tw::engine().settings();
-    const std::string key = keys::gTWCrntLvl(whichLevel);
+    const std::string key = keys::gTWCrntLvl(gameState().whichLevel);
     // Raised from the value the screens use, so a damaged stored count still moves on.
-    const int solved = storedProgress(whichLevel);
-    if (solved <= whichSubLevel) {
+    const int solved = storedProgress(gameState().whichLevel);
+    if (solved <= gameState().whichSubLevel) {
         store.setInt(key, solved + 1);
         store.flush();
     }
@@ -170,11 +170,13 @@ int nextButtonCoins() {
 }
 
 void goOn() {
-    ++whichSubLevel;
+    ++gameState().whichSubLevel;
     // A pack number from nowhere has no levels: it falls back to the menu.
-    const int packSize = whichLevel >= 0 && whichLevel < 5 ? maxLvlBallSort[whichLevel] : 0;
+    const int packSize = gameState().whichLevel >= 0 && gameState().whichLevel < 5
+                             ? gameState().maxLvlBallSort[gameState().whichLevel]
+                             : 0;
     tw::Director& director = tw::engine().director();
-    if (whichSubLevel < packSize)
+    if (gameState().whichSubLevel < packSize)
         director.replaceSceneWithFade(BallSortMix::scene(), 1);
     else
         director.replaceSceneWithFade(LMBallSort::scene(), 1);
@@ -185,12 +187,8 @@ void leaveForLevelSelect(tw::KeyListener* backKey) {
     tw::engine().director().replaceScene(LBallSort::scene());
 }
 
-void storeLocation(tw::Node* panel, const tw::Touch& touch) {
-    location = panel->convertToNodeSpace(touch.location);
-}
-
-bool hits(const tw::Node* button) {
-    return button->boundingBox().containsPoint(location);
+bool hits(const tw::Node* button, tw::Vec2 at) {
+    return button->boundingBox().containsPoint(at);
 }
 
 } // namespace panel

@@ -101,8 +101,7 @@ void goOn();
 // Back key: the level select at once.
 void leaveForLevelSelect(tw::KeyListener* backKey);
 
-// The touch point converted into the panel's coordinates and stored in `location`.
-void storeLocation(tw::Node* panel, const tw::Touch& touch);
-bool hits(const tw::Node* button);
+// The button's bounding box holds `at`, a point in the panel's coordinates.
+bool hits(const tw::Node* button, tw::Vec2 at);
 
 } // namespace panel

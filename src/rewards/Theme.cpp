@@ -2,7 +2,7 @@
 // rewarded video and closing.
 #include "rewards/Theme.h"
 
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -58,7 +58,7 @@ int itemOrFirst(int item) {
 }
 
 int storedChoice(int p) {
-    return p == Theme::kBallPage ? flgBall : flgSkin;
+    return p == Theme::kBallPage ? gameState().flgBall : gameState().flgSkin;
 }
 
 void playEffect(const char* file) {
@@ -83,8 +83,8 @@ void scaleOver(tw::Node* node, double seconds, float to) {
         runScale(node, tw::scaleTo(seconds, to));
 }
 
-bool hits(const tw::Node* node) {
-    return node->boundingBox().containsPoint(location);
+bool hits(const tw::Node* node, tw::Vec2 at) {
+    return node->boundingBox().containsPoint(at);
 }
 bool busy(const tw::Node* node) {
     return node->numberOfRunningActions() != 0;
@@ -96,7 +96,7 @@ Theme::Theme() = default;
 
 // Gone with the screen beneath (a scene change) without closing: the shop is no longer open.
 Theme::~Theme() {
-    if (!closing_) isTheme = false;
+    if (!closing_) gameState().isTheme = false;
 }
 
 std::unique_ptr<Theme> Theme::create() {
@@ -110,7 +110,7 @@ void Theme::build() {
 
     // 1. Open.
     playEffect("pop open 2.mp3");
-    isTheme = true;
+    gameState().isTheme = true;
     backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     backKey_->enabled = true;
 
@@ -142,9 +142,9 @@ void Theme::build() {
     marker_->setPosition(layout::kParked);
 
     // 8. Open on the ball page.
-    flgBall = tw::engine().settings().getInt(keys::globleBall);
+    gameState().flgBall = tw::engine().settings().getInt(keys::globleBall);
     current_ = kBallPage;
-    selected_ = itemOrFirst(flgBall);
+    selected_ = itemOrFirst(gameState().flgBall);
     Page& balls = pages_[kBallPage];
     Page& skins = pages_[kSkinPage];
     balls.tab->setTexture("pop_0_icon_btn_1.png");
@@ -155,8 +155,8 @@ void Theme::build() {
     for (tw::Sprite* node : {balls.video, balls.unlock, balls.highlight})
         runScale(node, popIn(0.1));
     balls.highlight->setPosition(cellPosition(selected_));
-    skins.highlight->setPosition(cellPosition(itemOrFirst(flgSkin)));
-    tw::log("flgBall=%d  flgSkin=%d", flgBall, flgSkin);
+    skins.highlight->setPosition(cellPosition(itemOrFirst(gameState().flgSkin)));
+    tw::log("flgBall=%d  flgSkin=%d", gameState().flgBall, gameState().flgSkin);
 
     // 9. Tabs and ownership.
     for (Page& pg : pages_) runScale(pg.tab, popIn(0.1));
@@ -172,9 +172,7 @@ void Theme::build() {
     store.setBool(keys::isThemeChange, false);
     store.flush();
     tw::addTouchListener(
-        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); },
-        [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); },
-        [self](const tw::Touch& t) { location = self->convertToNodeSpace(t.location); }, true);
+        self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
     tw::engine().events().setEnabled(true);
 }
 
@@ -258,7 +256,7 @@ void Theme::clickedSound() {
 // --- Touch -----------------------------------------------------------------------------------
 
 bool Theme::onTouchBegan(const tw::Touch& touch) {
-    location = convertToNodeSpace(touch.location);
+    const tw::Vec2 at = convertToNodeSpace(touch.location);
     // Closing: input is back before the shop has gone, and a press started now would go with it
     // and leave input off.
     if (closing_) return true;
@@ -266,7 +264,7 @@ bool Theme::onTouchBegan(const tw::Touch& touch) {
     Page& pg = pages_[static_cast<size_t>(current_)];
     const int other = 1 - current_;
 
-    if (hits(close_) && !busy(close_)) {
+    if (hits(close_, at) && !busy(close_)) {
         clickedSound();
         engine.events().setEnabled(false);
         backKey_->enabled = false;
@@ -275,20 +273,20 @@ bool Theme::onTouchBegan(const tw::Touch& touch) {
         return true;
     }
     Page& otherPage = pages_[static_cast<size_t>(other)];
-    if (hits(otherPage.tab) && !busy(otherPage.tab)) {
+    if (hits(otherPage.tab, at) && !busy(otherPage.tab)) {
         switchPage(other);
         return true;
     }
     for (bool video : {true, false}) {
         tw::Sprite* button = video ? pg.video : pg.unlock;
-        if (hits(button) && !busy(button) && button->opacity() == 255) {
+        if (hits(button, at) && !busy(button) && button->opacity() == 255) {
             buttonPressed(current_, video);
             return true;
         }
     }
     for (int i = 0; i < kItems; ++i) {
         tw::Sprite* cell = pg.cells[static_cast<size_t>(i)];
-        if (i != selected_ && hits(cell) && !busy(cell)) {
+        if (i != selected_ && hits(cell, at) && !busy(cell)) {
             chooseItem(i);
             break;
         }
@@ -443,8 +441,8 @@ void Theme::reveal(int p) {
     store.setInt(kChoiceKey[p], item);
     store.setBool(keys::isThemeChange, true);
     store.flush();
-    flgBall = store.getInt(keys::globleBall);
-    flgSkin = store.getInt(keys::globleSkin);
+    gameState().flgBall = store.getInt(keys::globleBall);
+    gameState().flgSkin = store.getInt(keys::globleSkin);
     if (lockedCount(p) == 0) pg.unlock->setOpacity(kSpent);
 }
 
@@ -459,7 +457,7 @@ void Theme::chooseItem(int i) {
     selected_ = i;
     pg.highlight->setPosition(cell->position());
     storeChoice(current_, i);
-    tw::log("flgBallTheme=%d flgSkinTheme=%d", flgBall, flgSkin);
+    tw::log("flgBallTheme=%d flgSkinTheme=%d", gameState().flgBall, gameState().flgSkin);
 }
 
 void Theme::storeChoice(int p, int item) {
@@ -467,8 +465,8 @@ void Theme::storeChoice(int p, int item) {
     store.setInt(kChoiceKey[p], item);
     store.setBool(keys::isThemeChange, true);
     store.flush();
-    flgBall = store.getInt(keys::globleBall);
-    flgSkin = store.getInt(keys::globleSkin);
+    gameState().flgBall = store.getInt(keys::globleBall);
+    gameState().flgSkin = store.getInt(keys::globleSkin);
 }
 
 // --- Closing ---------------------------------------------------------------------------------
@@ -480,7 +478,7 @@ void Theme::close() {
     runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
                           tw::engine().events().setEnabled(true);
                           backKey_->enabled = true;
-                          isTheme = false;
+                          gameState().isTheme = false;
                       }),
                       tw::scaleTo(0.1, 0), tw::removeSelf()));
 }

@@ -1,0 +1,29 @@
+// Game-wide state that outlives one screen. Screens never pass data to each other: the opener
+// sets these before replacing the running scene, and the new screen reads them when created.
+#pragma once
+
+#include "platform/RewardFlags.h"
+
+#include <cstdint>
+
+// The reward flags (flgAds, isVideoRunning) are the platform bridge's; they are part of the same
+// state so that every screen finds them in one place.
+struct GameState : RewardFlags {
+    int32_t whichLevel = 0;         // pack being played or browsed, 0 to 4
+    int32_t whichSubLevel = 0;      // level index within the pack, from 0
+    int32_t maxLvlBallSort[5] = {}; // levels per pack, set at start-up
+    bool SFX = false;               // sound effects on
+    bool MUSIC = false;             // background music on
+    bool VIBRATE = false;           // vibration on
+    int32_t flgBall = 0;            // selected ball style
+    int32_t flgSkin = 0;            // selected background skin
+    bool isIphone = false;          // phone screen class: frame below 2000 pixels tall
+    bool isIphoneX = false;         // tall-phone screen class: 2000 pixels or more
+    bool isPushScene = false;       // input lock of the full screens
+    bool isRateUsPopup = false;     // the rate-us popup is open
+    bool isTheme = false;           // the theme shop is open
+    int32_t adFlg = 0;              // restart counter of the game scene
+};
+
+// The state of the running game (the app's, see App.h).
+GameState& gameState();
