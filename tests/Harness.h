@@ -78,6 +78,26 @@ struct Harness {
         engine->events().keyPressed(tw::KeyCode::Back);
         engine->events().keyReleased(tw::KeyCode::Back);
     }
+    // A tap and a Back press as if input had come back on although a lock is still held: they go
+    // to the listeners front-most first as the dispatcher would, past every input lock.
+    void tapPastLocks(const tw::Node* node) {
+        tw::Rect r = node->worldBoundingBox();
+        const tw::Vec2 at{r.midX(), r.midY()};
+        const tw::Touch touch{0, at, at, at};
+        auto nodes = director().nodesInDrawOrder();
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            for (auto& l : (*it)->touchListeners())
+                if (l->enabled && l->onBegan && l->onBegan(touch)) {
+                    if (l->onEnded) l->onEnded(touch);
+                    if (l->swallow) return;
+                }
+    }
+    void backPastLocks() {
+        auto nodes = director().nodesInDrawOrder();
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            for (auto& l : (*it)->keyListeners())
+                if (l->enabled && l->onReleased) l->onReleased(tw::KeyCode::Back);
+    }
 
     tw::Node* scene() { return director().runningScene(); }
 

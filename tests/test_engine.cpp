@@ -1,5 +1,5 @@
 // The engine rules the screens depend on: action timing, removal from callbacks, scene changes,
-// input order and the dispatch switch, geometry, drawing order.
+// input order and input locks, geometry, drawing order.
 #include "Harness.h"
 
 #include "engine/Action.h"
@@ -252,25 +252,69 @@ TEST(Input, FrontMostFirstSwallowingAndClaims) {
     EXPECT_EQ(order, (std::vector<std::string>{"top.began", "top.ended"}));
 }
 
-TEST(Input, DispatchSwitchStopsTouchesAndKeys) {
+TEST(Input, NothingIsHeardWhileAnyLockIsHeld) {
     Harness h;
     Node* root;
     h.director().runWithScene(sceneWith(&root));
     int touches = 0, keys = 0;
     addTouchListener(root, [&](const Touch&) { return ++touches, true; });
-    KeyListener* back = addBackKeyListener(root, [&](KeyCode k) { keys += k == KeyCode::Back; });
-    h.engine->events().setEnabled(false);
-    h.tap({1, 1});
-    h.back();
-    EXPECT_EQ(touches + keys, 0);
-    h.engine->events().setEnabled(true);
-    h.tap({1, 1});
-    h.back();
-    EXPECT_EQ(touches, 1);
-    EXPECT_EQ(keys, 1);
-    back->enabled = false; // a screen's own "Back key off"
-    h.back();
-    EXPECT_EQ(keys, 1);
+    addBackKeyListener(root, [&](KeyCode k) { keys += k == KeyCode::Back; });
+    EventDispatcher& events = h.engine->events();
+    auto heard = [&] {
+        const int before = touches + keys;
+        h.tap({1, 1});
+        h.back();
+        return touches + keys - before;
+    };
+
+    InputLock popup = events.lock();
+    InputLock fade = events.lock();
+    EXPECT_EQ(heard(), 0);
+    popup.release();
+    popup.release(); // a second release gives back nothing more
+    EXPECT_FALSE(events.isEnabled());
+    InputLock moved = std::move(fade);
+    EXPECT_FALSE(fade.held());
+    EXPECT_EQ(heard(), 0);
+    moved = InputLock{};
+    EXPECT_EQ(heard(), 2);
+
+    // The old switch holds one lock of its own: switching on lets go of that one only.
+    events.setEnabled(false);
+    events.setEnabled(false);
+    InputLock other = events.lock();
+    events.setEnabled(true);
+    EXPECT_EQ(heard(), 0);
+    other.release();
+    EXPECT_EQ(heard(), 2);
+}
+
+TEST(Input, ALockGoesWithTheNodeThatHoldsIt) {
+    struct Holder : Node {
+        InputLock lock = engine().events().lock();
+    };
+    Harness h;
+    Node* root;
+    h.director().runWithScene(sceneWith(&root));
+    Node* holder = root->addChild(create<Holder>());
+    EXPECT_FALSE(h.engine->events().isEnabled());
+    holder->removeFromParent();
+    EXPECT_FALSE(h.engine->events().isEnabled()); // destroyed only at the frame's end
+    h.frames(1);
+    EXPECT_TRUE(h.engine->events().isEnabled());
+
+    // A scene replaced while one of its nodes holds input off takes the lock with it.
+    root->addChild(create<Holder>());
+    Node* next;
+    h.director().replaceScene(sceneWith(&next));
+    h.frames(1);
+    EXPECT_TRUE(h.engine->events().isEnabled());
+
+    // A lock that outlives the engine gives nothing back to anyone.
+    InputLock late = h.engine->events().lock();
+    h.engine.reset();
+    late.release();
+    EXPECT_FALSE(late.held());
 }
 
 TEST(Input, MenuSwallowsTouchesOnItsItemsOnly) {

@@ -288,10 +288,8 @@ TYPED_TEST(BothPanels, NextPaysOnceThenOpensTheNextLevel) {
     EXPECT_LE(paid, 15);
     EXPECT_EQ(p->nextButton()->opacity(), 254);
     EXPECT_FALSE(h.engine->events().isEnabled());
-    // A second press, even with input forced back on, pays nothing more.
-    h.engine->events().setEnabled(true);
-    h.tap(p->nextButton());
-    h.engine->events().setEnabled(false);
+    // A second press, even past the panel's own input lock, pays nothing more.
+    h.tapPastLocks(p->nextButton());
     EXPECT_EQ(h.coins(), 40 + paid);
     EXPECT_EQ(h.sound->count("tap wood level.mp3"), 1);
 

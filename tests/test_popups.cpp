@@ -6,6 +6,7 @@
 #include "menus/LMBallSort.h"
 #include "popups/RateUsPopup.h"
 #include "popups/Setting.h"
+#include "rewards/LCBallSort.h"
 #include "rewards/Theme.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +166,7 @@ TEST(SettingsPopup, BackClosesOnceAndATapOutsideDoesNothing) {
 
     r.h.back();
     EXPECT_EQ(r.popup->dimmer()->opacity(), 254);
-    r.h.engine->events().setEnabled(true); // even if input came back at once
-    r.h.back();
+    r.h.backPastLocks(); // even if input came back at once
     r.h.advance(0.4);
     EXPECT_EQ(r.h.sound->count("pop back.mp3"), 1);
     EXPECT_EQ(r.h.findType<Setting>(), nullptr);
@@ -394,6 +394,28 @@ TEST(RateUsPopup, BackClosesWithoutStoringEvenWhenPressedTwice) {
     EXPECT_EQ(r.h.findType<RateUsPopup>(), nullptr);
     EXPECT_FALSE(r.h.store->values().contains(keys::FirstTimeRateUs));
     EXPECT_TRUE(r.h.phone->urls.empty());
+}
+
+TEST(RateUsPopup, OverThePanelItAnswersAtOnceWhileThePanelStaysLocked) {
+    // The panel holds input off for its first 1.8 s; the popup comes 1 s after it and hears its
+    // Back key at once. The panel's own Back key stays off until its opening is over.
+    GameHarness h;
+    BallSortMix* g = h.open(0, 4);
+    g->addChild(LCBallSort::create(), 1000);
+    h.advance(1);
+    g->addChild(RateUsPopup::create(), 2000);
+    h.frames(1);
+    EXPECT_TRUE(h.engine->events().isEnabled());
+    h.back();
+    h.advance(0.55);
+    EXPECT_FALSE(gameState().isRateUsPopup);
+    h.back(); // 1.6 s into the panel: not yet its Back key
+    h.advance(0.1);
+    EXPECT_EQ(h.findType<LBallSort>(), nullptr);
+    h.advance(0.3);
+    h.back();
+    h.frames(1);
+    EXPECT_NE(h.findType<LBallSort>(), nullptr);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_F(Script, TapAndBackGoThroughTheDispatcher) {
     driver.execute("back");
     EXPECT_EQ(taps, (std::vector<tw::Vec2>{{384, 100.5f}}));
     EXPECT_EQ(backs, 1);
-    h.engine->events().setEnabled(false);
+    tw::InputLock off = h.engine->events().lock();
     driver.execute("tap 1 1");
     driver.execute("back");
     EXPECT_EQ(taps.size(), 1u);

@@ -187,6 +187,7 @@ TEST_F(Widgets, ButtonIgnoresTouchesWhenItCannotBeHit) {
     std::vector<Type> ev;
     Node* holder = scene->addChild(create<Node>());
     Button* b = button(holder, {300, 300}, ev);
+    InputLock inputOff;
     struct Case {
         const char* why;
         std::function<void()> set, undo;
@@ -196,8 +197,8 @@ TEST_F(Widgets, ButtonIgnoresTouchesWhenItCannotBeHit) {
         {"hidden", [&] { b->setVisible(false); }, [&] { b->setVisible(true); }},
         {"parent hidden", [&] { holder->setVisible(false); }, [&] { holder->setVisible(true); }},
         {"scaled to 0", [&] { b->setScale(0); }, [&] { b->setScale(1); }},
-        {"dispatch off", [&] { h.engine->events().setEnabled(false); },
-         [&] { h.engine->events().setEnabled(true); }},
+        {"input locked", [&] { inputOff = h.engine->events().lock(); },
+         [&] { inputOff.release(); }},
     };
     for (auto& c : cases) {
         c.set();

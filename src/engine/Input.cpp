@@ -7,6 +7,13 @@
 
 namespace tw {
 
+void EventDispatcher::setEnabled(bool on) {
+    if (on)
+        switchedOff_.release();
+    else if (!switchedOff_.held())
+        switchedOff_ = lock();
+}
+
 EventDispatcher::Active* EventDispatcher::find(int id) {
     for (auto& a : active_)
         if (a.id == id) return &a;
@@ -16,7 +23,7 @@ EventDispatcher::Active* EventDispatcher::find(int id) {
 // A scene that is being replaced hears nothing more: what it started now would die with it at the
 // end of the frame, after the next scene has already set input up for itself.
 bool EventDispatcher::deliverable() const {
-    return enabled_ && !director_.isInTransition() && !director_.hasPendingSceneChange();
+    return isEnabled() && !director_.isInTransition() && !director_.hasPendingSceneChange();
 }
 
 void EventDispatcher::touchBegan(Vec2 world, int id) {

@@ -1,8 +1,9 @@
 // Touch and key input: listeners that nodes own, and the dispatcher that delivers events to them
-// front-most first, with one engine-wide switch.
+// front-most first while nobody holds input off.
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/InputLock.h"
 
 #include <functional>
 #include <memory>
@@ -42,9 +43,12 @@ class EventDispatcher {
 public:
     explicit EventDispatcher(Director& director) : director_(director) {}
 
-    // The global switch: while off, no touch or key event reaches any scene.
-    void setEnabled(bool on) { enabled_ = on; }
-    bool isEnabled() const { return enabled_; }
+    // While any lock is held no touch or key event reaches any scene (nor the overlay).
+    [[nodiscard]] InputLock lock() { return locks_.acquire(); }
+    bool isEnabled() const { return !locks_.anyHeld(); }
+    // The old engine-wide switch, for screens that still turn input off and on by hand: off holds
+    // one lock of the dispatcher's own, on lets go of that one only.
+    void setEnabled(bool on);
 
     void touchBegan(Vec2 world, int id = 0);
     void touchMoved(Vec2 world, int id = 0);
@@ -74,7 +78,8 @@ private:
     void forClaims(int id, Vec2 at, bool finish, void (*pick)(TouchListener&, const Touch&));
 
     Director& director_;
-    bool enabled_ = true;
+    InputLocks locks_;
+    InputLock switchedOff_;
     std::vector<Active> active_;
 };
 

@@ -61,7 +61,6 @@ float scrollablePercent(float percent) {
 } // namespace
 
 LBallSort::LBallSort() {
-    tw::Engine& engine = tw::engine();
     const tw::Size visible = tw::visibleSize();
     gameState().adFlg = 0;
     backKey_ = tw::addBackKeyListener(this, [this](tw::KeyCode key) { onBackKey(key); });
@@ -163,8 +162,8 @@ LBallSort::LBallSort() {
         },
         1);
 
+    // Input is on at once: whatever the screen before held off went with it.
     tw::addTouchListener(this, [this](const tw::Touch& t) { return onTouchBegan(t); });
-    engine.events().setEnabled(true);
 
     fitToScreenClass(*this, *background_);
 }
@@ -193,7 +192,7 @@ void LBallSort::onButtonClick(tw::Button* sender, tw::Button::TouchEventType typ
     levelFaces_[t]->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
     clickedSound();
     scroll_->setTouchEnabled(false);
-    tw::engine().events().setEnabled(false);
+    leavingLock_ = tw::engine().events().lock();
     backKey_->enabled = false;
     tw::log("whichLevel=%d whichSubLevel=%d", gameState().whichLevel, gameState().whichSubLevel);
     scheduleOnce(
@@ -218,7 +217,7 @@ bool LBallSort::onTouchBegan(const tw::Touch& touch) {
         backButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
         clickedSound();
         engine.director().replaceSceneWithFade(LMBallSort::scene(), 1);
-        engine.events().setEnabled(false);
+        leavingLock_ = engine.events().lock();
         backKey_->enabled = false;
     } else if (themeButton_->boundingBox().containsPoint(at) && themeButton_->opacity() == 255) {
         clickedSound();
@@ -236,7 +235,7 @@ void LBallSort::onBackKey(tw::KeyCode key) {
     // The theme shop answers the Back key itself while it is open.
     if (key != tw::KeyCode::Back || gameState().isTheme) return;
     tw::Engine& engine = tw::engine();
-    engine.events().setEnabled(false);
+    leavingLock_ = engine.events().lock();
     backKey_->enabled = false;
     engine.director().replaceSceneWithFade(LMBallSort::scene(), 0.5);
 }

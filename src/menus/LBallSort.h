@@ -4,6 +4,7 @@
 
 #include "engine/Button.h"
 #include "engine/Input.h"
+#include "engine/InputLock.h"
 #include "engine/Node.h"
 
 #include <array>
@@ -59,4 +60,6 @@ private:
     std::array<tw::Sprite*, kMaxLevels> levelFaces_{};
     std::array<tw::Label*, kMaxLevels> levelLabels_{};
     tw::KeyListener* backKey_ = nullptr;
+    // Held from the choice of a level or the way back until the screen is gone.
+    tw::InputLock leavingLock_;
 };

@@ -176,7 +176,7 @@ LMBallSort::LMBallSort() {
     // Nothing reacts until the entrance has settled.
     gameState().isPushScene = true;
     backKey_->enabled = false;
-    engine.events().setEnabled(false);
+    entranceLock_ = engine.events().lock();
     scheduleOnce(
         "setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
 
@@ -196,7 +196,7 @@ std::unique_ptr<tw::Scene> LMBallSort::scene() {
 void LMBallSort::setTouchOn() {
     gameState().isPushScene = false;
     backKey_->enabled = true;
-    tw::engine().events().setEnabled(true);
+    entranceLock_.release();
 }
 
 void LMBallSort::clickedSound() {
@@ -277,7 +277,7 @@ void LMBallSort::openPack(int pack) {
     button->setOpacity(254);
     button->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(2)));
     clickedSound();
-    engine.events().setEnabled(false);
+    leavingLock_ = engine.events().lock();
     backKey_->enabled = false;
 
     gameState().whichLevel = pack;

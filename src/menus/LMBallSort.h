@@ -2,6 +2,7 @@
 // locked pack for a rewarded video, and the more-games, rate, sound and music buttons.
 #pragma once
 
+#include "engine/InputLock.h"
 #include "engine/Node.h"
 
 #include <array>
@@ -76,4 +77,6 @@ private:
     tw::MenuItemImage* closeItem_ = nullptr;
     tw::Menu* buttonMenu_ = nullptr;
     tw::KeyListener* backKey_ = nullptr;
+    // Input stays off through the entrance, and from opening a pack until the menu is gone.
+    tw::InputLock entranceLock_, leavingLock_;
 };

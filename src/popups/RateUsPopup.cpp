@@ -78,10 +78,10 @@ void RateUsPopup::build() {
     later_->setScale(0);
     later_->runAction(tw::seq(tw::delay(0.7), popIn(2)));
 
-    // 8. Input.
+    // 8. Input. The popup answers at once: the panel beneath lets go of its opening lock as soon
+    // as it sees the popup open.
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
-    tw::engine().events().setEnabled(true);
 }
 
 bool RateUsPopup::onTouchBegan(const tw::Touch& touch) {

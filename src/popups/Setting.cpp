@@ -108,11 +108,12 @@ void Setting::build() {
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, false);
     backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
-    inputOff();
+    backKey_->enabled = false;
+    openingLock_ = tw::engine().events().lock();
     scheduleOnce(
         "inputOn",
         [self](float) {
-            tw::engine().events().setEnabled(true);
+            self->openingLock_.release();
             self->backKey_->enabled = true;
         },
         0.5f);
@@ -123,7 +124,7 @@ void Setting::clickedSound() {
 }
 
 void Setting::inputOff() {
-    tw::engine().events().setEnabled(false);
+    closingLock_ = tw::engine().events().lock();
     backKey_->enabled = false;
 }
 
@@ -248,7 +249,7 @@ void Setting::close() {
     leaving_ = true;
     playEffect("pop back.mp3");
     runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
-                          tw::engine().events().setEnabled(true);
+                          closingLock_.release();
                           backKey_->enabled = true;
                           gameState().isPushScene = false;
                       }),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Input.h"
+#include "engine/InputLock.h"
 #include "engine/Node.h"
 
 #include <memory>
@@ -45,6 +46,7 @@ private:
     void vibrationPressed();
     void openTheme();
     void leave(tw::Sprite* button, bool home);
+    // Holds input and the Back key off while the popup closes or leaves.
     void inputOff();
 
     // In declaration order of the popup's members.
@@ -59,6 +61,9 @@ private:
     tw::Sprite* vibrate_ = nullptr;
     tw::Sprite* alert_ = nullptr;
     tw::KeyListener* backKey_ = nullptr;
+    // Input is off for the first half second, and from a press that closes or leaves until the
+    // close lets it go again (or, leaving, until the popup is gone with its screen).
+    tw::InputLock openingLock_, closingLock_;
     // Closing or leaving for another screen: the theme shop no longer opens.
     bool leaving_ = false;
 };

@@ -87,7 +87,7 @@ std::unique_ptr<LCBallSort> LCBallSort::create() {
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
     p.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
-    panel::lockInput(self, p.backKey_, [self] { self->keyBackStart(); });
+    panel::lockInput(self, p.backKey_, p.openingLock_, [self] { self->keyBackStart(); });
 
     // 17. The pack's progress.
     panel::raiseProgress();
@@ -150,7 +150,7 @@ void LCBallSort::clickedSound() {
 }
 
 void LCBallSort::keyBackStart() {
-    panel::unlockInput(backKey_);
+    panel::unlockInput(backKey_, openingLock_);
 }
 
 bool LCBallSort::onTouchBegan(const tw::Touch& touch) {
@@ -166,8 +166,8 @@ void LCBallSort::nextPressed() {
     next_->stopAllActions();
     next_->setOpacity(254);
     next_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
-    // Off until the next screen switches it on again.
-    tw::engine().events().setEnabled(false);
+    // Off until the panel goes with its screen.
+    leavingLock_ = tw::engine().events().lock();
     panel::payCoins(panel::nextButtonCoins());
     shower_.fly(kCoinsGatherAt, kCoinsAppear, kCoinsFly, true, counter_.icon->position());
     runAction(tw::seq(

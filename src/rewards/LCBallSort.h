@@ -64,5 +64,7 @@ private:
     tw::ParticleSystem* burst_ = nullptr;
     panel::CoinShower shower_;
     tw::KeyListener* backKey_ = nullptr;
+    // All input is off through the opening, and from the next button until the panel goes.
+    tw::InputLock openingLock_, leavingLock_;
     float startPercent_ = 0;
 };

@@ -99,7 +99,7 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
     p.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
-    panel::lockInput(self, p.backKey_, [self] { self->keyBackStart(); });
+    panel::lockInput(self, p.backKey_, p.openingLock_, [self] { self->keyBackStart(); });
     panel::raiseProgress();
     return layer;
 }
@@ -114,7 +114,7 @@ void LCBallSortGift::clickedSound() {
 }
 
 void LCBallSortGift::keyBackStart() {
-    panel::unlockInput(backKey_);
+    panel::unlockInput(backKey_, openingLock_);
 }
 
 bool LCBallSortGift::isPolling() const {
@@ -140,7 +140,7 @@ void LCBallSortGift::nextPressed() {
     gift_->setOpacity(kPressed);
     next_->setOpacity(kPressed);
     next_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
-    tw::engine().events().setEnabled(false);
+    leavingLock_ = tw::engine().events().lock();
     panel::payCoins(panel::nextButtonCoins());
     shower_.fly(kNextCoinsGatherAt, kNextCoinsAppear, kNextCoinsFly, true,
                 counter_.icon->position());

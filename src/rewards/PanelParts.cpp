@@ -18,6 +18,10 @@
 
 namespace panel {
 
+namespace {
+constexpr const char* kYieldToRateUs = "yieldToRateUs";
+} // namespace
+
 void playEffect(const char* file) {
     tw::engine().audio().playEffect(file, false, 1, 0, 1);
 }
@@ -134,16 +138,22 @@ tw::ActionPtr pulse() {
     return tw::repeatForever(tw::seq(tw::scaleTo(1, 0.95f), tw::scaleTo(1, 1)));
 }
 
-void lockInput(tw::Node* panel, tw::KeyListener* backKey, std::function<void()> keyBackStart) {
+void lockInput(tw::Node* panel, tw::KeyListener* backKey, tw::InputLock& opening,
+               std::function<void()> keyBackStart) {
     backKey->enabled = false;
-    tw::engine().events().setEnabled(false);
+    opening = tw::engine().events().lock();
     panel->scheduleOnce(
         "keyBackStart", [fn = std::move(keyBackStart)](float) { fn(); }, kInputLock);
+    panel->schedule(kYieldToRateUs, [panel, &opening](float) {
+        if (!gameState().isRateUsPopup) return;
+        opening.release();
+        panel->unschedule(kYieldToRateUs);
+    });
 }
 
-void unlockInput(tw::KeyListener* backKey) {
+void unlockInput(tw::KeyListener* backKey, tw::InputLock& opening) {
     backKey->enabled = true;
-    tw::engine().events().setEnabled(true);
+    opening.release();
 }
 
 void raiseProgress() {

@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "engine/Input.h"
+#include "engine/InputLock.h"
 #include "engine/Node.h"
 
 #include <array>
@@ -85,9 +86,12 @@ tw::ActionPtr popAfter(double seconds);
 // The button pulse: 0.95 in 1 s, back to 1 in 1 s, for as long as the panel lives.
 tw::ActionPtr pulse();
 
-// Switches the Back key and all input of the app off; `keyBackStart` runs after the lock.
-void lockInput(tw::Node* panel, tw::KeyListener* backKey, std::function<void()> keyBackStart);
-void unlockInput(tw::KeyListener* backKey);
+// Holds the Back key and all input of the app off for the opening; `keyBackStart` runs after it.
+// A rate-us popup opened over the panel answers at once, so the panel lets go of `opening` as
+// soon as it sees one open (the Back key stays off until keyBackStart).
+void lockInput(tw::Node* panel, tw::KeyListener* backKey, tw::InputLock& opening,
+               std::function<void()> keyBackStart);
+void unlockInput(tw::KeyListener* backKey, tw::InputLock& opening);
 
 // Raises the pack's "gTWCrntLvl_%d" by one when this level is the frontier (an earlier level
 // solved again leaves it as it was), and flushes.

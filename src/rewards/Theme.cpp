@@ -173,7 +173,6 @@ void Theme::build() {
     store.flush();
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
-    tw::engine().events().setEnabled(true);
 }
 
 void Theme::buildPage(int p) {
@@ -266,7 +265,7 @@ bool Theme::onTouchBegan(const tw::Touch& touch) {
 
     if (hits(close_, at) && !busy(close_)) {
         clickedSound();
-        engine.events().setEnabled(false);
+        closingLock_ = engine.events().lock();
         backKey_->enabled = false;
         close_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
                                   tw::callFunc([this] { close(); }), tw::delay(0.1)));
@@ -296,7 +295,7 @@ bool Theme::onTouchBegan(const tw::Touch& touch) {
 
 void Theme::onBackKey(tw::KeyCode key) {
     if (key != tw::KeyCode::Back || closing_) return;
-    tw::engine().events().setEnabled(false);
+    closingLock_ = tw::engine().events().lock();
     backKey_->enabled = false;
     close();
 }
@@ -476,7 +475,7 @@ void Theme::close() {
     closing_ = true;
     playEffect("pop back.mp3");
     runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
-                          tw::engine().events().setEnabled(true);
+                          closingLock_.release();
                           backKey_->enabled = true;
                           gameState().isTheme = false;
                       }),

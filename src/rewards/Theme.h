@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/Input.h"
+#include "engine/InputLock.h"
 #include "engine/Node.h"
 #include "rewards/PanelParts.h"
 
@@ -90,6 +91,8 @@ private:
     panel::CoinShower shower_;
     std::array<Page, kPages> pages_;
     tw::KeyListener* backKey_ = nullptr;
+    // All input is off from the close button or the Back key until the close lets it go.
+    tw::InputLock closingLock_;
 
     int current_ = kBallPage;
     int selected_ = 0;
