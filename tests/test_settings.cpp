@@ -420,3 +420,31 @@ TEST(SettingsFile, SalvageRecoversEveryReadableMember) {
     EXPECT_EQ(s.getInt("c"), 2);
     EXPECT_EQ(names(dir.path), std::vector<std::string>{"settings.json"});
 }
+
+// A file stuffed by hand to just under the limit: what the store writes back can still be read.
+TEST(SettingsFile, NeverWritesAFileTooLargeToReadBack) {
+    TempDir dir;
+    const size_t pad = tw::FileSettings::kLargestFile / 16 - 32;
+    std::string text = "{";
+    for (int i = 0; i < 16; ++i)
+        text += "\"pad_" + std::to_string(i) + "\":\"" + std::string(pad + i, 'x') + "\",";
+    text += "\"gCoin\":5}";
+    ASSERT_LE(text.size(), tw::FileSettings::kLargestFile);
+    write(dir.path / "settings.json", text);
+    LogLines log;
+    {
+        tw::FileSettings s(dir.path);
+        ASSERT_EQ(s.getInt("gCoin"), 5);
+        for (int i = 0; i < 50; ++i) s.setInt("gTheme_" + std::to_string(i), 2000000000);
+        ASSERT_TRUE(s.flush());
+    }
+    EXPECT_LE(fs::file_size(dir.path / "settings.json"), tw::FileSettings::kLargestFile);
+    EXPECT_TRUE(log.has("1 keys the game has not set are dropped")) << log.all();
+    std::string after = read(dir.path / "settings.json");
+    EXPECT_EQ(after.find("pad_15"), std::string::npos); // the largest
+    EXPECT_NE(after.find("pad_14"), std::string::npos);
+    tw::FileSettings again(dir.path);
+    EXPECT_EQ(again.getInt("gCoin"), 5);
+    EXPECT_EQ(again.getInt("gTheme_49"), 2000000000);
+    EXPECT_EQ(names(dir.path), std::vector<std::string>{"settings.json"});
+}

@@ -83,6 +83,25 @@ TEST(StartUp, SecondStartWritesNoDefaultAndKeepsChoices) {
     EXPECT_EQ(readJson(dir.path / "settings.json"), before);
 }
 
+TEST(StartUp, StoredValuesOfAnotherTypeNeitherResetProgressNorLeaveTheFile) {
+    TempDir dir;
+    {
+        std::ofstream(dir.path / "settings.json") << R"({"LaunchTWS": true, "LaunchTWS1": 1,
+            "gCoin": 250.0, "gTWCrntLvl_1": "7", "isVIBRATE": "false", "note": [1, 2]})";
+    }
+    {
+        FileStart start(dir.path);
+        EXPECT_EQ(start.store->getInt(keys::gCoin), 250); // no second set of first-run coins
+        EXPECT_FALSE(gameState().VIBRATE);
+    }
+    nlohmann::json after = readJson(dir.path / "settings.json");
+    EXPECT_EQ(after["LaunchTWS1"], 1);
+    EXPECT_EQ(after["gCoin"], 250.0);
+    EXPECT_EQ(after["gTWCrntLvl_1"], "7");
+    EXPECT_EQ(after["isVIBRATE"], "false");
+    EXPECT_EQ(after["note"], nlohmann::json({1, 2}));
+}
+
 TEST(StartUp, OlderDataSetGainsOnlyVibrationAndCoins) {
     AppHarness h;
     h.store->setBool(keys::LaunchTWS, true);

@@ -4,7 +4,10 @@
 #include "engine/SettingsFile.h"
 #include "engine/SettingsText.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace tw {
 
@@ -87,6 +90,35 @@ void FileSettings::load() {
     kept_ = std::move(members.values);
 }
 
+std::string FileSettings::fileText() {
+    std::map<std::string, std::string> members = kept_;
+    for (auto& [key, value] : values_)
+        if (!kept_.count(key)) members[key] = settings_text::valueText(value);
+    std::string text = settings_text::objectText(members);
+    if (text.size() <= kLargestFile) return text;
+    // Never a file too large to be read back. Only a file stuffed by hand gets here: all on one
+    // line it is no larger than what was read, plus the game's own keys.
+    text = settings_text::objectText(members, true);
+    if (text.size() <= kLargestFile) return text;
+    // Still too large: the kept keys the game has not set in this run go, largest first.
+    std::vector<std::pair<size_t, std::string>> bySize;
+    for (auto& [key, value] : kept_)
+        bySize.emplace_back(settings_text::keyText(key).size() + value.size() + 2, key);
+    std::sort(bySize.begin(), bySize.end(), std::greater<>());
+    size_t size = text.size(), dropped = 0;
+    for (auto& [bytes, key] : bySize) {
+        if (size <= kLargestFile) break;
+        size -= std::min(size, bytes);
+        members.erase(key);
+        kept_.erase(key);
+        values_.erase(key);
+        ++dropped;
+    }
+    tw::log("settings: %zu keys the game has not set are dropped to keep %s under %zu KiB", dropped,
+            path_.c_str(), kLargestFile / 1024);
+    return settings_text::objectText(members, true);
+}
+
 bool FileSettings::flush() {
     namespace file = settings_file;
     std::string why;
@@ -98,11 +130,8 @@ bool FileSettings::flush() {
     }
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    std::map<std::string, std::string> members = kept_;
-    for (auto& [key, value] : values_)
-        if (!kept_.count(key)) members[key] = settings_text::valueText(value);
     std::string error;
-    if (!file::replaceAtomically(path_, settings_text::objectText(members), error)) {
+    if (!file::replaceAtomically(path_, fileText(), error)) {
         tw::log("settings: not saved: %s", error.c_str());
         return false;
     }

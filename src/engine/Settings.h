@@ -69,6 +69,7 @@ public:
 
 private:
     void load();
+    std::string fileText();
     void onSet(const std::string& key) override { kept_.erase(key); }
     std::filesystem::path dir_, path_;
     // Key → the value's text in the file, for keys the game has not set in this run.

@@ -176,18 +176,22 @@ std::string valueText(const Value& value) {
     return std::to_string(std::get<int32_t>(value));
 }
 
-std::string objectText(const std::map<std::string, std::string>& members) {
+std::string keyText(const std::string& key) {
+    return json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string objectText(const std::map<std::string, std::string>& members, bool compact) {
     if (members.empty()) return "{}\n";
-    std::string out = "{\n";
+    std::string out = compact ? "{" : "{\n";
     size_t left = members.size();
     for (const auto& [key, value] : members) {
-        out += "  ";
-        out += json(key).dump(-1, ' ', false, json::error_handler_t::replace);
-        out += ": ";
+        if (!compact) out += "  ";
+        out += keyText(key);
+        out += compact ? ":" : ": ";
         out += value;
-        out += --left ? ",\n" : "\n";
+        if (--left) out += compact ? "," : ",\n";
     }
-    out += "}\n";
+    out += compact ? "}\n" : "\n}\n";
     return out;
 }
 

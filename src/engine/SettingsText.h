@@ -34,8 +34,11 @@ std::optional<Value> plainValue(std::string_view json);
 // The JSON text of a stored value.
 std::string valueText(const Value& value);
 
-// One JSON object of the given members (values already JSON text), keys in order, two-space
-// indent, one member a line, ending with a newline.
-std::string objectText(const std::map<std::string, std::string>& members);
+// One JSON object of the given members (values already JSON text), keys in order, ending with
+// a newline: one member a line with a two-space indent, or `compact`, all on one line.
+std::string objectText(const std::map<std::string, std::string>& members, bool compact = false);
+
+// The JSON text of a key, quoted and escaped.
+std::string keyText(const std::string& key);
 
 } // namespace tw::settings_text
