@@ -319,7 +319,14 @@ TEST_F(Aids, RestartKeepsTheUndoCountAndAnUnlockedStand) {
     h.move(0, 3);
     undo();
     h.move(0, 3);
-    g->lockIcon(1)->setOpacity(0); // as after a rewarded unlock
+    // A rewarded unlock of the last stand.
+    h.videoWatched();
+    h.tapStand(5);
+    h.advance(0.6);
+    for (tw::Node* n : g->offerButtons()->children())
+        if (n->describe() == "u_watch_now_btn.png") h.tap(n);
+    h.advance(1);
+    ASSERT_EQ(g->lockIcon(1)->opacity(), 0);
     h.tap(g->restartButton());
     h.advance(1.5);
     EXPECT_EQ(undosLeft(), 2);

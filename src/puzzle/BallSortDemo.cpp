@@ -76,45 +76,44 @@ BallSortDemo::BallSortDemo() {
         panel_->setPosition(layout::kTitlePhone.x, title_->position().y);
     }
 
-    standCount_ = kStands;
-    tubeRows_ = kRows;
-    colours_[0] = {0, 0, 0, 0};
-
-    for (int s = 0; s < standCount_; ++s) {
-        standPositions_[s] = {layout::kFirstStandX - layout::kStandStep * s, layout::kStandY};
+    for (int s = 0; s < kStands; ++s) {
+        const tw::Vec2 at{layout::kFirstStandX - layout::kStandStep * s, layout::kStandY};
         auto* stand = addChild(tw::Sprite::create("stand_4_new.png"), layout::kStandZ);
         stand->setAnchorPoint(layout::kStandAnchor);
-        stand->setPosition(standPositions_[s]);
+        stand->setPosition(at);
         stands_[s] = stand;
         for (int j = 0; j < kCapacity; ++j)
-            slots_[s][j] = {standPositions_[s].x,
-                            standPositions_[s].y + layout::kSlotBase + layout::kSlotStep * j};
-        slots_[s][kLift] = {standPositions_[s].x, standPositions_[s].y + layout::kLiftHeight};
+            slots_[s][j] = {at.x, at.y + layout::kSlotBase + layout::kSlotStep * j};
+        slots_[s][kLift] = {at.x, at.y + layout::kLiftHeight};
     }
 
+    // Four balls of one colour: three on the right stand, the fourth alone on the left one, the
+    // ball the player is to move.
+    std::vector<PlayBall> row;
+    for (int j = 0; j < kCapacity; ++j) row.push_back({{0, j}, 0});
+    play_ = Play(kCapacity, {{row[0], row[1], row[2]}, {row[3]}});
     for (int j = 0; j < kCapacity; ++j) {
-        const int c = colours_[0][j];
+        const int c = row[j].colour;
         auto* ball =
             addChild(tw::Sprite::create(
                          image("ring_%d_full_%d.png", shownChoice(gameState().flgBall) + 1, c + 1)),
                      j + 1, c);
-        ball->setPosition(slots_[0][j]);
-        stands_[0]->setOpacity(stands_[0]->opacity() - 1);
         auto* back = ball->addChild(tw::Sprite::create(
             image("ring_%d_back_%d.png", shownChoice(gameState().flgBall) + 1, c + 1)));
         tw::Size bs = ball->contentSize();
         back->setPosition(bs.width / 2, bs.height / 2);
         back->setGlobalZOrder(1);
-        balls_[0][j] = ball;
+        balls_[j] = ball;
+    }
+    for (int s = 0; s < kStands; ++s) {
+        const auto& balls = play_.stand(s);
+        for (size_t i = 0; i < balls.size(); ++i)
+            balls_[balls[i].id.slot]->setPosition(slots_[s][i]);
+        stands_[s]->setOpacity(static_cast<uint8_t>(255 - play_.count(s)));
     }
 
-    // The fourth ball starts alone on the left stand: the one the player is to move.
-    balls_[0][3]->setPosition(slots_[1][0]);
-    stands_[0]->setOpacity(252);
-    stands_[1]->setOpacity(254);
-
     hand_ = addChild(tw::Sprite::create("hand_ind.png"), layout::kHandZ);
-    hand_->setPosition(balls_[0][3]->position());
+    placeHand();
     hand_->setScale(layout::kHandScale);
     hand_->setAnchorPoint(layout::kHandAnchor);
     hand_->setGlobalZOrder(layout::kHandGlobalZ);
@@ -125,9 +124,6 @@ BallSortDemo::BallSortDemo() {
     tw::engine().events().setEnabled(false);
     scheduleOnce(
         "setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
-
-    liftedRow_ = liftedSlot_ = source_ = destination_ = -1;
-    busy_ = false;
 
     fitToScreenClass(*this, *background_);
 }
@@ -151,72 +147,54 @@ void BallSortDemo::vibrateOnOff() {
     if (gameState().VIBRATE) tw::engine().device().vibrate(0.03f);
 }
 
-tw::Sprite* BallSortDemo::ballAt(int s, int j, int* row, int* col) const {
-    if (j < 0 || j > kCapacity) return nullptr;
-    for (int r = 0; r < tubeRows_; ++r)
-        for (int k = 0; k < kCapacity; ++k)
-            if (balls_[r][k]->position() == slots_[s][j]) {
-                if (row) *row = r;
-                if (col) *col = k;
-                return balls_[r][k];
-            }
-    return nullptr;
+void BallSortDemo::placeHand() {
+    hand_->setPosition(pointedStand_ == kNoStand ? layout::kOutOfSight : slots_[pointedStand_][0]);
 }
 
-void BallSortDemo::funCommon() {
-    scratch_ = 254 - stands_[destination_]->opacity();
-    int row = -1, col = -1;
-    tw::Sprite* ball = ballAt(destination_, scratch_, &row, &col);
-    if (!ball) return;
+void BallSortDemo::funCommon(const PlayEvent& e) {
+    tw::Sprite* ball = balls_[e.ball.slot];
     tw::engine().audio().playEffect("pop.mp3");
-    busy_ = true;
-    liftedRow_ = row;
-    liftedSlot_ = col;
-    source_ = destination_;
-    ball->runAction(tw::seq(tw::moveTo(kStep, slots_[destination_][kLift]),
-                            tw::callFunc([this] { busy_ = false; })));
+    ball->runAction(tw::seq(tw::moveTo(kStep, slots_[e.stand][kLift]),
+                            tw::callFunc([this, f = e.flight] { play_.landed(f); })));
     ball->setLocalZOrder(layout::kHeldBallZ);
+}
+
+void BallSortDemo::showMove(const PlayEvent& e) {
+    stands_[e.from]->setOpacity(static_cast<uint8_t>(255 - play_.count(e.from)));
+    stands_[e.stand]->setOpacity(static_cast<uint8_t>(255 - play_.count(e.stand)));
+    const float jump = layout::kJumpHeight * tw::visibleSize().height / 1024;
+    balls_[e.ball.slot]->runAction(
+        tw::seq(tw::moveTo(kStep, slots_[e.from][kLift]), tw::moveTo(kStep, slots_[e.stand][kLift]),
+                tw::callFunc([this] {
+                    tw::engine().audio().playEffect("put.mp3");
+                    vibrateOnOff();
+                }),
+                tw::moveTo(kStep, slots_[e.stand][e.slot]), tw::jumpBy(kStep, {0, 0}, jump, 1),
+                tw::delay(1), tw::callFunc([this, f = e.flight] {
+                    play_.landed(f);
+                    complete();
+                })));
 }
 
 bool BallSortDemo::onTouchBegan(const tw::Touch& touch) {
     const tw::Vec2 at = convertToNodeSpace(touch.location);
-    if (gameState().isRateUsPopup || gameState().isPushScene || busy_) return true;
+    if (gameState().isRateUsPopup || gameState().isPushScene || play_.busy()) return true;
 
-    for (int s = 0; s < standCount_; ++s) {
-        tw::Sprite* stand = stands_[s];
-        if (!stand->boundingBox().containsPoint(at)) continue;
+    for (int s = 0; s < kStands; ++s) {
         // Only the stand the hand points at takes part: the tutorial allows its two steps only.
-        if (stand->position().x != hand_->position().x) continue;
-        const int opacity = stand->opacity();
-        if (opacity < 251 || opacity == 255) continue;
-
-        if (source_ == -1) {
-            destination_ = s;
-            funCommon();
-            vibrateOnOff();
-            hand_->setPosition(balls_[0][0]->position());
-        } else if (liftedRow_ != -1 && liftedSlot_ != -1 && s != source_ && opacity >= 252) {
-            scratch_ = 254 - opacity;
-            tw::Sprite* top = ballAt(s, scratch_);
-            tw::Sprite* held = balls_[liftedRow_][liftedSlot_];
-            if (!top || top->tag() != held->tag()) continue;
-
-            hand_->setPosition(layout::kOutOfSight);
-            stands_[source_]->setOpacity(stands_[source_]->opacity() + 1);
-            destination_ = s;
-            stand->setOpacity(stand->opacity() - 1);
-            scratch_ = 254 - stand->opacity();
-            busy_ = true;
-
-            const float jump = layout::kJumpHeight * tw::visibleSize().height / 1024;
-            held->runAction(tw::seq(tw::moveTo(kStep, slots_[source_][kLift]),
-                                    tw::moveTo(kStep, slots_[s][kLift]), tw::callFunc([this] {
-                                        tw::engine().audio().playEffect("put.mp3");
-                                        vibrateOnOff();
-                                    }),
-                                    tw::moveTo(kStep, slots_[s][scratch_]),
-                                    tw::jumpBy(kStep, {0, 0}, jump, 1), tw::delay(1),
-                                    tw::callFunc([this] { complete(); })));
+        if (s != pointedStand_ || !stands_[s]->boundingBox().containsPoint(at)) continue;
+        // On this board the pointed stands can only lift and then take the ball: three balls of
+        // its colour wait on the right.
+        for (const PlayEvent& e : play_.tap(s)) {
+            if (e.kind == PlayEvent::Kind::Lifted) {
+                funCommon(e);
+                vibrateOnOff();
+                pointedStand_ = 0;
+            } else if (e.kind == PlayEvent::Kind::Moved) {
+                pointedStand_ = kNoStand;
+                showMove(e);
+            }
+            placeHand();
         }
     }
     return true;
@@ -226,8 +204,6 @@ void BallSortDemo::complete() {
     tw::Engine& engine = tw::engine();
     engine.settings().setBool(keys::isBallSortDemo, true);
     engine.settings().flush();
-    liftedRow_ = liftedSlot_ = source_ = destination_ = -1;
-    busy_ = false;
     // The first real level is always in pack 0; whichSubLevel keeps the level select's choice,
     // unless that came from a longer pack (a damaged store lets a new player choose one).
     gameState().whichLevel = 0;

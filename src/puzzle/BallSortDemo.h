@@ -2,12 +2,14 @@
 // left, and a pulsing hand that shows the two taps (lift on the left, drop on the right). The
 // single move stores "isBallSortDemo" and starts the first real level.
 //
-// Board conventions as in the game scene: a stand holds 255 − (its opacity) balls, a ball's
-// colour is its tag, and a ball's place is the slot whose position equals its own exactly.
+// The board is a play model of its own; the tutorial lets only the stand the hand points at
+// answer, and shows what the play does with the tap. Stand opacities carry the ball counts
+// (255 − count) and ball tags the colours, as in the game scene.
 #pragma once
 
 #include "engine/Geometry.h"
 #include "engine/Node.h"
+#include "puzzle/model/Play.h"
 
 #include <array>
 #include <memory>
@@ -20,7 +22,7 @@ struct Touch;
 
 class BallSortDemo : public tw::Layer {
 public:
-    static constexpr int kStands = 2, kCapacity = 4, kRows = 1;
+    static constexpr int kStands = 2, kCapacity = 4;
     static constexpr int kLift = kCapacity; // slot index of the lift position
 
     BallSortDemo();
@@ -29,37 +31,39 @@ public:
     static std::unique_ptr<tw::Scene> scene();
 
     void setTouchOn();
-    // Lifts the top ball of the destination stand.
-    void funCommon();
+    // Shows a lift: the ball rises over its stand.
+    void funCommon(const PlayEvent& lifted);
     void vibrateOnOff();
 
     tw::Sprite* stand(int s) const { return stands_[s]; }
-    tw::Sprite* ball(int j) const { return balls_[0][j]; }
+    tw::Sprite* ball(int j) const { return balls_[j]; }
     tw::Sprite* hand() const { return hand_; }
     tw::Vec2 slot(int s, int j) const { return slots_[s][j]; }
-    bool isBusy() const { return busy_; }
-    int source() const { return source_; }
+    bool isBusy() const { return play_.busy(); }
+    int source() const { return play_.sourceStand(); }
 
     const char* typeName() const override { return "BallSortDemo"; }
 
 private:
+    static constexpr int kNoStand = -1;
+
     bool onTouchBegan(const tw::Touch& touch);
-    // The ball standing exactly on slot j of stand s, or null.
-    tw::Sprite* ballAt(int s, int j, int* row = nullptr, int* col = nullptr) const;
+    // The move: the held ball flies over to the other stand, and a moment after it lands the
+    // tutorial is over.
+    void showMove(const PlayEvent& moved);
+    // The hand points at the bottom slot of `pointedStand_`, or is out of sight.
+    void placeHand();
     void complete();
 
     tw::Sprite* background_ = nullptr;
     tw::Sprite* panel_ = nullptr;
     tw::Label* title_ = nullptr;
     std::array<tw::Sprite*, kStands> stands_{};
-    std::array<tw::Vec2, kStands> standPositions_{};
     std::array<std::array<tw::Vec2, kCapacity + 1>, kStands> slots_{};
-    std::array<std::array<tw::Sprite*, kCapacity>, kRows> balls_{};
-    std::array<std::array<int, kCapacity>, kRows> colours_{};
+    // The sprites of the single tube row, by the slot each ball was created in.
+    std::array<tw::Sprite*, kCapacity> balls_{};
     tw::Sprite* hand_ = nullptr;
-    int standCount_ = kStands, tubeRows_ = kRows;
-    // What is held: −1 when nothing is.
-    int liftedRow_ = -1, liftedSlot_ = -1, source_ = -1, destination_ = -1;
-    int scratch_ = 0;
-    bool busy_ = false;
+    Play play_;
+    // The stand the hand points at: the left one, then the right one, then none.
+    int pointedStand_ = 1;
 };

@@ -137,11 +137,6 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
         m.setScaleY(m.scaleY() * l.layerScaleY);
         m.background_->setScaleY(m.background_->scaleY() * l.backgroundScaleY);
     }
-
-    // 14. An empty hand.
-    m.clearHand();
-    m.history_.clear();
-    m.busy_ = false;
     return layer;
 }
 
@@ -252,14 +247,14 @@ void BallSortMix::updateSetting1() {
 
 void BallSortMix::applySkinImages() {
     background_->setTexture(backgroundImage());
-    for (int k = 0; k < level_.indexBall; ++k)
-        for (int j = 0; j < level_.tubeLength[k]; ++j) {
-            tw::Sprite* b = balls_[k][j];
+    for (int s = 0; s < play_.standCount(); ++s)
+        for (const PlayBall& pb : play_.stand(s)) {
+            tw::Sprite* b = ball(pb.id);
             if (!b) continue;
-            const int c = level_.colour[k][j];
-            b->setTexture(ballImage("full", c));
-            tw::Sprite* back = ringBacks_[k][j];
-            back->setTexture(ballImage("back", c));
+            b->setTexture(ballImage("full", pb.colour));
+            tw::Sprite* back =
+                ringBacks_[static_cast<size_t>(pb.id.row)][static_cast<size_t>(pb.id.slot)];
+            back->setTexture(ballImage("back", pb.colour));
             back->setPosition(b->contentSize().width / 2, b->contentSize().height / 2);
         }
     const SkinImages& img = skinImages();

@@ -6,9 +6,9 @@
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "puzzle/model/LevelDecode.h"
+#include "puzzle/model/Play.h"
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +22,11 @@ struct KeyListener;
 struct Touch;
 } // namespace tw
 
+// The rules of the board live in the play model; the scene turns taps into calls on it and
+// what happened into animations, sounds, opacities and tags.
 class BallSortMix : public tw::Layer {
 public:
-    static constexpr int kHistorySize = 50; // moves that can be taken back
+    static constexpr int kHistorySize = Play::kHistorySize; // moves that can be taken back
 
     BallSortMix();
     ~BallSortMix() override;
@@ -46,9 +48,12 @@ public:
     void updateSetting1();
 
     // --- Moves and completion -------------------------------------------------------------------
-    void funCommon();
+    // Shows a lift: the ball rises over its stand.
+    void funCommon(const PlayEvent& lifted);
     void clickedSound();
     void vibrateOnOff();
+    // The completion check: bursts every stand just finished; 1 when the level is solved (its
+    // ending is under way), else 0.
     int pzlDone();
 
     // --- Play aids ------------------------------------------------------------------------------
@@ -60,27 +65,24 @@ public:
     void getRewardSkipLvl();
 
     // --- What tests and the other screens look at -----------------------------------------------
-    struct Cell {
-        int row = -1, slot = -1;
-        friend bool operator==(const Cell&, const Cell&) = default;
-    };
+    using Cell = BallId;
     const LevelFields& level() const { return level_; }
+    const Play& play() const { return play_; }
     int index() const { return index_; }
     bool smallBalls() const { return small_; }
-    int complete() const { return level_.complete; }
-    int valUndo() const { return static_cast<int>(history_.size()); }
-    bool isBusy() const { return busy_; }
-    int sourceStand() const { return source_; }
-    Cell liftedCell() const { return lifted_; }
-    int unlockTarget() const { return unlockTarget_; }
+    int complete() const { return play_.complete(); }
+    int valUndo() const { return play_.valUndo(); }
+    bool isBusy() const { return play_.busy(); }
+    int sourceStand() const { return play_.sourceStand(); }
+    Cell liftedCell() const { return play_.heldBall(); }
+    int unlockTarget() const { return play_.unlockTarget(); }
     const std::array<int, kTubeSlots>& standOrder() const { return order_; }
     bool isShuffled() const { return shuffled_; }
-    bool isCompleted(int s) const { return completed_[static_cast<size_t>(s)]; }
+    bool isCompleted(int s) const { return play_.isCompleted(s); }
     // Balls on stand s, bottom first (a lifted ball still counts on its stand).
-    const std::vector<Cell>& standBalls(int s) const { return stacks_[static_cast<size_t>(s)]; }
-    // The board in the model the solver and the catalogue tool use: colours per stand, and the
-    // stands whose lock icon still counts as locked.
-    Board board() const;
+    std::vector<Cell> standBalls(int s) const;
+    // The position for the solver: colours per stand, and the stands still locked.
+    Board board() const { return play_.board(); }
     tw::Sprite* stand(int s) const { return stands_[static_cast<size_t>(s)]; }
     tw::Sprite* ball(Cell c) const;
     tw::Vec2 slotPosition(int s, int j) const {
@@ -103,18 +105,12 @@ public:
     tw::KeyListener* backKey() const { return backKey_; }
 
 private:
-    struct UndoEntry {
-        int dst = -1, src = -1;
-        Cell cell;
-        tw::Vec2 pos;
-    };
-
     // Creation steps.
     void buildHeadsUp();
     void layoutHeadsUp();
     void buildBoard();
     void placeStands();
-    void buildLocks();
+    void buildLocks(bool earned);
     void buildBalls();
     void applySkinImages();
     // "ring_%d_full_%d.png" or "ring_%d_back_%d.png" for a colour in the current ball style.
@@ -126,18 +122,18 @@ private:
     void startRule(tw::Vec2 at);
     bool buttonsTouched(tw::Vec2 at, bool& continueToStands);
     void standScan(tw::Vec2 at);
-    void putBack();
-    void moveTo(int to);
-    void swapWith(int to, bool thenCheck);
-    void dropIntoEmpty(int to);
-    void recordMove(int to);
-    void unlockOffer(int stand, tw::Sprite* icon);
+    // What the play answered to a tap on the stands, as the player sees it.
+    void showTap(const PlayEvent& e);
+    void putBack(const PlayEvent& e);
+    void moveTo(const PlayEvent& e);
+    void swapWith(const PlayEvent& e);
+    void dropIntoEmpty(const PlayEvent& e);
+    void unlockOffer(int stand);
     void ending();
 
     // Aids.
     void undoPressed();
     void undoStep();
-    void takeBackLastMove();
     void restartPressed();
     void restartStep();
     void resetBoard();
@@ -146,49 +142,28 @@ private:
     void closeOffer(bool watch);
     bool startRewardedVideo(const char* poll, void (BallSortMix::*reward)());
 
-    // Model helpers.
-    int count(int s) const {
-        return s >= 0 && s < board_.standCount() ? static_cast<int>(board_.stand(s).size()) : 0;
-    }
-    // The top ball of `from` goes onto `to`, in the colours and in the cells alike; `from` is no
-    // longer completed. False (nothing changed) when the board cannot take it.
-    bool shiftTop(int from, int to);
-    // Every ball back in the cell it was created in; all stands open and not completed.
-    void resetStands();
-    int topIndex(int s) const { return count(s) - 1; }
-    bool hasBallInHand() const { return source_ != -1; }
-    void clearHand();
+    // The ball's flight is over: the play hears of it, and what follows is shown.
+    void landed(int flight);
     // Stand opacity carries the ball count: 255 − count, or 254 − maxStack once completed.
     void refreshStand(int s);
-    bool lockedStand(int s) const;
+    // The lock icon over stand s (the second-to-last or the last), or null.
+    tw::Sprite* lockIconOver(int s) const;
     tw::Vec2 liftPosition(int s) const { return slotPosition(s, level_.maxStack); }
 
+    // The level as decoded; what changes in play lives in play_.
     LevelFields level_;
+    Play play_;
     int index_ = 0;
     bool small_ = false, shuffled_ = false;
     std::array<int, kTubeSlots> order_{};
     std::array<tw::Sprite*, kTubeSlots> stands_{};
     std::array<std::array<tw::Vec2, kGridPositions>, kTubeSlots> slots_{};
     std::array<tw::Vec2, kTubeSlots> standPos_{};
+    // Each ball's sprite and ring back, by the cell the ball was created in.
     std::array<std::array<tw::Sprite*, kMaxBallsPerTube>, kTubeSlots> balls_{};
     std::array<std::array<tw::Sprite*, kMaxBallsPerTube>, kTubeSlots> ringBacks_{};
     std::array<tw::ParticleSystem*, kTubeSlots> emitters_{};
-    std::array<bool, kTubeSlots> completed_{};
-    // The board: colours per stand in the shared model, and beside it the cell of the ball sprite
-    // that stands for each of those balls. Both change only together (shiftTop, resetStands).
-    Board board_;
-    std::array<std::vector<Cell>, kTubeSlots> stacks_;
     std::array<tw::Sprite*, 2> locks_{};
-
-    // The ball in hand and the stands of the move under way.
-    Cell lifted_;
-    int source_ = -1, destination_ = -1;
-    bool busy_ = false;
-    // Finished moves, oldest first; only the latest kHistorySize are kept. The lift writes the
-    // entry that a following move or drop completes.
-    std::deque<UndoEntry> history_;
-    UndoEntry pendingLift_;
-    int unlockTarget_ = -1;
 
     // Heads-up.
     tw::Sprite* background_ = nullptr;

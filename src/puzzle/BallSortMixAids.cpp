@@ -77,50 +77,45 @@ void BallSortMix::undoPressed() {
 }
 
 void BallSortMix::undoStep() {
-    // A ball still flying belongs to a move the board already holds, and its stand may be empty
-    // by now: the undo waits for it to land, when hand, history and board agree again.
-    if (busy_) {
+    // A ball still flying belongs to a move the play already holds: the undo waits for it to
+    // land, when hand, history and board agree again.
+    const auto events = play_.undo();
+    if (!events) {
         scheduleOnce(
             "undoStep", [this](float) { undoStep(); }, 0);
         return;
     }
-    // 1. A ball in hand goes back first.
-    if (hasBallInHand()) {
-        if (tw::Sprite* held = ball(lifted_)) {
-            const int top = topIndex(source_);
-            held->runAction(tw::seq(tw::moveTo(0.05, slotPosition(source_, top)), bounce(0.03)));
-            held->setLocalZOrder(top + 1);
+    for (const PlayEvent& e : *events) {
+        tw::Sprite* b = ball(e.ball);
+        if (!b) {
+            landed(e.flight); // nothing to show: the ball is down at once
+            continue;
         }
-        clearHand();
+        if (e.kind == PlayEvent::Kind::PutBack) {
+            // The ball in hand goes back first.
+            b->runAction(tw::seq(tw::moveTo(0.05, slotPosition(e.stand, e.slot)), bounce(0.03),
+                                 tw::callFunc([this, f = e.flight] { landed(f); })));
+            b->setLocalZOrder(e.slot + 1);
+        } else if (e.kind == PlayEvent::Kind::TakenBack) {
+            // Back over the stands into its old slot.
+            refreshStand(e.from);
+            refreshStand(e.stand);
+            b->setLocalZOrder(e.slot + 1);
+            b->runAction(tw::seq(tw::delay(0.15), tw::moveTo(0.05, liftPosition(e.stand)),
+                                 tw::moveTo(0.05, slotPosition(e.stand, e.slot)), bounce(0.03),
+                                 tw::callFunc([this, f = e.flight] { landed(f); })));
+            tw::log("valUndo=%d", e.count);
+        }
     }
-    // A move finished during the press may have completed a stand and emptied the history; the
-    // undo it paid for is gone then, but the button still has to show what is left.
-    if (!history_.empty()) takeBackLastMove();
 
-    // The free undos are used up: the button offers a video now.
+    // The free undos are used up: the button offers a video now. A move finished during the
+    // press may have completed a stand and emptied the history; the undo it paid for is gone
+    // then, but the button still has to show what is left.
     if (store().getInt(keys::globleUndo) == 0) {
         undoCount_->setScale(0);
         undoButton_->setTexture(gameState().flgSkin >= 4 ? "b2_undo_video_btn.png"
                                                          : "undo_video_btn.png");
     }
-}
-
-void BallSortMix::takeBackLastMove() {
-    const UndoEntry e = history_.back();
-    history_.pop_back();
-    const int n = valUndo();
-    const auto& dst = stacks_[static_cast<size_t>(e.dst)];
-    tw::Sprite* b = ball(e.cell);
-    if (!b || dst.empty() || !(dst.back() == e.cell) || !shiftTop(e.dst, e.src)) return;
-    busy_ = true;
-
-    // Back over the stands into its old slot.
-    const int slot = topIndex(e.src);
-    b->setLocalZOrder(slot + 1);
-    b->runAction(tw::seq(tw::delay(0.15), tw::moveTo(0.05, liftPosition(e.src)),
-                         tw::moveTo(0.05, e.pos), bounce(0.03),
-                         tw::callFunc([this] { busy_ = false; })));
-    tw::log("valUndo=%d", n);
 }
 
 void BallSortMix::getReward1() {
@@ -156,10 +151,10 @@ void BallSortMix::getReward1() {
 
 void BallSortMix::restartPressed() {
     clickedSound();
-    busy_ = true;
+    play_.hold();
     restartButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
                                       tw::callFunc([this] { restartStep(); }), tw::delay(1),
-                                      tw::callFunc([this] { busy_ = false; })));
+                                      tw::callFunc([this] { play_.release(); })));
 }
 
 // Every second restart since the menus were last shown is carried out late.
@@ -168,16 +163,15 @@ void BallSortMix::restartStep() {
     if (gameState().adFlg == 2) {
         gameState().adFlg = 0;
         // By then the player has the board again: the reset waits for a ball in flight to land,
-        // and holds the board while the balls fly home, or they would land where the board no
-        // longer has them.
+        // and holds the play while the balls fly home.
         runAction(tw::seq(tw::delay(0.5), tw::delay(1), tw::callFunc([this] {
                               schedule("lateReset", [this](float) {
-                                  if (busy_) return;
+                                  if (play_.busy()) return;
                                   unschedule("lateReset");
-                                  busy_ = true;
+                                  play_.hold();
                                   resetBoard();
                                   runAction(tw::seq(tw::delay(kBallsHome + kBallsHomeBounce),
-                                                    tw::callFunc([this] { busy_ = false; })));
+                                                    tw::callFunc([this] { play_.release(); })));
                               });
                           })));
     } else {
@@ -185,21 +179,27 @@ void BallSortMix::restartStep() {
     }
 }
 
+// Both ways here reset only while no ball that holds the player up is in flight (the press holds
+// the play from its tap on; the late reset waits), so the play does not refuse.
 void BallSortMix::resetBoard() {
-    level_.complete = level_.colourCount;
-    tw::log("complete=%d", level_.complete);
-    resetStands();
-    for (int k = 0; k < level_.indexBall; ++k)
-        for (int j = 0; j < level_.tubeLength[static_cast<size_t>(k)]; ++j) {
-            tw::Sprite* b = balls_[static_cast<size_t>(k)][static_cast<size_t>(j)];
-            if (!b) continue;
-            b->runAction(
-                tw::seq(tw::moveTo(kBallsHome, slotPosition(k, j)), bounce(kBallsHomeBounce)));
-            b->setLocalZOrder(j + 1);
+    const auto events = play_.restart();
+    if (!events) return;
+    for (const PlayEvent& e : *events) {
+        if (e.kind == PlayEvent::Kind::Restarted) {
+            tw::log("complete=%d", e.count);
+            continue;
         }
+        tw::Sprite* b = ball(e.ball);
+        if (!b) {
+            landed(e.flight); // nothing to show: the ball is down at once
+            continue;
+        }
+        b->runAction(tw::seq(tw::moveTo(kBallsHome, slotPosition(e.stand, e.slot)),
+                             bounce(kBallsHomeBounce),
+                             tw::callFunc([this, f = e.flight] { landed(f); })));
+        b->setLocalZOrder(e.slot + 1);
+    }
     for (int s = 0; s < index_; ++s) refreshStand(s);
-    clearHand();
-    history_.clear();
 }
 
 // --- The extra-stand offer -------------------------------------------------------------------
@@ -273,8 +273,9 @@ void BallSortMix::getReward() {
     if (poll == PlatformBridge::RewardPoll::Pending) return;
     unschedule("getReward");
     if (poll == PlatformBridge::RewardPoll::Failed) return;
-    if (unlockTarget_ == index_ - 2) locks_[0]->setOpacity(0);
-    if (unlockTarget_ == index_ - 1) locks_[1]->setOpacity(0);
+    const int target = play_.unlockTarget();
+    play_.open(target);
+    if (tw::Sprite* icon = lockIconOver(target)) icon->setOpacity(0);
 }
 
 // --- Skip ------------------------------------------------------------------------------------

@@ -79,6 +79,11 @@ void BallSortMix::generateRand() {
 }
 
 void BallSortMix::buildBoard() {
+    // The free stand earned by the tenth level before this one.
+    const int level = gameState().whichSubLevel;
+    const bool earned =
+        level >= 10 && level % 10 == 0 && tw::engine().settings().getBool(keys::BallSortLvl10);
+    play_ = Play::forLevel(level_, earned);
     const int cap = level_.maxStack;
     const float scale = small_ ? kSmallScale : 1;
     const SlotRule& rule = small_ ? kSmallSlots : kNormalSlots;
@@ -120,16 +125,11 @@ void BallSortMix::buildBoard() {
             for (int j = 0; j < 6; ++j) slots_[su][static_cast<size_t>(j)].y -= kCapacitySixDrop;
     }
 
-    buildLocks();
+    buildLocks(earned);
     buildBalls();
-
-    // 8. An empty hand.
-    clearHand();
-    history_.clear();
-    busy_ = false;
 }
 
-void BallSortMix::buildLocks() {
+void BallSortMix::buildLocks(bool earned) {
     const bool smallIcons = small_;
     const SlotRule& rule = smallIcons ? kSmallSlots : kNormalSlots;
     for (int i = 0; i < 2; ++i) {
@@ -140,21 +140,23 @@ void BallSortMix::buildLocks() {
         icon->setScale(i == 0 ? (smallIcons ? kSmallScale : 1) : locks_[0]->scale());
         locks_[static_cast<size_t>(i)] = icon;
     }
-    // Below capacity five only the last stand is locked: the first icon is there but counts as
-    // absent.
-    if (level_.maxStack < 5) locks_[0]->setOpacity(0);
+    // Below capacity five only the last stand is locked: the first icon is there, transparent.
+    for (int i = 0; i < 2; ++i)
+        if (play_.lock(index_ - 2 + i) == StandLock::Open)
+            locks_[static_cast<size_t>(i)]->setOpacity(0);
 
-    // 6. The free stand earned by the tenth level before this one.
-    tw::SettingsStore& store = tw::engine().settings();
-    if (gameState().whichSubLevel >= 10 && gameState().whichSubLevel % 10 == 0 &&
-        store.getBool(keys::BallSortLvl10)) {
-        tw::Sprite* icon = level_.maxStack < 5 ? locks_[1] : locks_[0];
+    // The earned stand's icon pulses three times and goes; then the stand is open.
+    for (int i = 0; i < 2 && earned; ++i) {
+        const int s = index_ - 2 + i;
+        if (play_.lock(s) != StandLock::Opening) continue;
+        tw::Sprite* icon = locks_[static_cast<size_t>(i)];
         icon->setTag(1);
         const float big = small_ ? 0.7f : 1.1f, normal = small_ ? 0.8f : 1;
         icon->runAction(tw::seq(
             tw::delay(1), tw::repeat(tw::seq(tw::scaleTo(0.3, big), tw::scaleTo(0.3, normal)), 3),
-            tw::fadeOut(0)));
+            tw::fadeOut(0), tw::callFunc([this, s] { play_.open(s); })));
     }
+    tw::SettingsStore& store = tw::engine().settings();
     store.setBool(keys::BallSortLvl10, false);
     store.flush();
 }
@@ -169,69 +171,41 @@ std::string BallSortMix::ballImage(const char* part, int colour) {
 
 void BallSortMix::buildBalls() {
     const float scale = small_ ? kSmallScale : 1;
-    resetStands();
-    for (int k = 0; k < level_.indexBall; ++k) {
-        const size_t ku = static_cast<size_t>(k);
-        for (int j = 0; j < level_.tubeLength[ku]; ++j) {
-            const size_t ju = static_cast<size_t>(j);
-            const int c = level_.colour[ku][ju];
-            tw::Sprite* b = addChild(tw::Sprite::create(ballImage("full", c)), j + 1, c);
-            b->setPosition(slots_[ku][ju]);
+    for (int s = 0; s < index_; ++s) {
+        const auto& balls = play_.stand(s);
+        for (size_t j = 0; j < balls.size(); ++j) {
+            const PlayBall& pb = balls[j];
+            const int c = pb.colour;
+            tw::Sprite* b = addChild(tw::Sprite::create(ballImage("full", c)), int(j) + 1, c);
+            b->setPosition(slots_[static_cast<size_t>(s)][j]);
             b->setScale(scale);
             tw::Sprite* ring = b->addChild(tw::Sprite::create(ballImage("back", c)));
             ring->setPosition(b->contentSize().width / 2, b->contentSize().height / 2);
             ring->setGlobalZOrder(1);
-            balls_[ku][ju] = b;
-            ringBacks_[ku][ju] = ring;
+            balls_[static_cast<size_t>(pb.id.row)][static_cast<size_t>(pb.id.slot)] = b;
+            ringBacks_[static_cast<size_t>(pb.id.row)][static_cast<size_t>(pb.id.slot)] = ring;
         }
     }
     for (int s = 0; s < index_; ++s) refreshStand(s);
 }
 
-void BallSortMix::resetStands() {
-    const Board start = startBoard(level_);
-    board_ = Board(start.capacity(), start.stands());
-    for (size_t s = 0; s < stacks_.size(); ++s) {
-        stacks_[s].clear();
-        completed_[s] = false;
-        const int k = static_cast<int>(s);
-        if (k < board_.standCount())
-            for (int j = 0; j < count(k); ++j) stacks_[s].push_back({k, j});
-    }
-}
-
-bool BallSortMix::shiftTop(int from, int to) {
-    if (from < 0 || from >= index_ || to < 0 || to >= index_) return false;
-    auto& src = stacks_[static_cast<size_t>(from)];
-    if (src.empty() || !board_.shiftTop(from, to)) return false;
-    stacks_[static_cast<size_t>(to)].push_back(src.back());
-    src.pop_back();
-    completed_[static_cast<size_t>(from)] = false;
-    refreshStand(from);
-    refreshStand(to);
-    return true;
-}
-
-Board BallSortMix::board() const {
-    Board b = board_;
-    for (int s = 0; s < b.standCount(); ++s) b.setLocked(s, count(s) == 0 && lockedStand(s));
-    return b;
+std::vector<BallSortMix::Cell> BallSortMix::standBalls(int s) const {
+    std::vector<Cell> out;
+    if (s < 0 || s >= play_.standCount()) return out;
+    for (const PlayBall& b : play_.stand(s)) out.push_back(b.id);
+    return out;
 }
 
 void BallSortMix::refreshStand(int s) {
     const size_t su = static_cast<size_t>(s);
-    if (!stands_[su]) return;
-    const int balls = std::clamp(count(s), 0, 255);
+    if (s < 0 || s >= index_ || !stands_[su]) return;
+    const int balls = std::clamp(play_.count(s), 0, 255);
     stands_[su]->setOpacity(
-        static_cast<uint8_t>(completed_[su] ? 254 - level_.maxStack : 255 - balls));
+        static_cast<uint8_t>(play_.isCompleted(s) ? 254 - level_.maxStack : 255 - balls));
 }
 
-bool BallSortMix::lockedStand(int s) const {
-    return (s == index_ - 2 && locks_[0]->opacity() != 0) ||
-           (s == index_ - 1 && locks_[1]->opacity() != 0);
-}
-
-void BallSortMix::clearHand() {
-    lifted_ = {};
-    source_ = -1;
+tw::Sprite* BallSortMix::lockIconOver(int s) const {
+    if (s == index_ - 2) return locks_[0];
+    if (s == index_ - 1) return locks_[1];
+    return nullptr;
 }

@@ -38,7 +38,7 @@ bool BallSortMix::onTouchBegan(const tw::Touch& touch) {
     const tw::Vec2 at = convertToNodeSpace(touch.location);
     if (themeButtonTouched(at)) return true;
     startRule(at);
-    if (gameState().isRateUsPopup || busy_ || gameState().isPushScene || gameState().isTheme)
+    if (gameState().isRateUsPopup || play_.busy() || gameState().isPushScene || gameState().isTheme)
         return true;
     bool toStands = false;
     if (buttonsTouched(at, toStands) && !toStands) return true;
@@ -53,7 +53,7 @@ bool BallSortMix::buttonsTouched(tw::Vec2 at, bool& continueToStands) {
         return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(at);
     };
     // Not once the level is solved: see the Back key.
-    if (level_.complete != 0 && hit(settingsButton_)) {
+    if (play_.complete() != 0 && hit(settingsButton_)) {
         clickedSound();
         gameState().isPushScene = true;
         schedule("updateSetting", [this](float) { updateSetting(); });
@@ -79,116 +79,97 @@ bool BallSortMix::buttonsTouched(tw::Vec2 at, bool& continueToStands) {
 }
 
 void BallSortMix::standScan(tw::Vec2 at) {
-    for (int i = 0; i < index_; ++i) {
-        const size_t iu = static_cast<size_t>(i);
-        if (!stands_[iu]->boundingBox().containsPoint(at)) continue;
-        if (!completed_[iu] && count(i) > 0) {
-            if (!hasBallInHand()) {
-                destination_ = i;
-                funCommon();
-                vibrateOnOff();
-            } else if (lifted_.row == -1 || lifted_.slot == -1) {
-                continue;
-            } else if (i == source_) {
-                putBack();
-            } else if (count(i) < level_.maxStack) {
-                if (board_.stand(i).back() == board_.stand(source_).back()) {
-                    moveTo(i);
-                    recordMove(i);
-                } else {
-                    swapWith(i, false);
-                }
-            } else {
-                swapWith(i, true);
-            }
-        } else if (count(i) == 0 && hasBallInHand()) {
-            if (lockedStand(i)) {
-                unlockOffer(i, i == index_ - 2 ? locks_[0] : locks_[1]);
-                return;
-            }
-            dropIntoEmpty(i);
-            recordMove(i);
-        } else if (count(i) == 0 && i == index_ - 2 && locks_[0]->opacity() != 0 &&
-                   locks_[0]->tag() == 0) {
-            unlockOffer(i, locks_[0]);
-            return;
-        } else if (count(i) == 0 && i == index_ - 1 && locks_[1]->opacity() != 0 &&
-                   locks_[1]->tag() == 0) {
-            unlockOffer(i, locks_[1]);
-            return;
-        }
+    std::vector<int> hit;
+    for (int i = 0; i < index_; ++i)
+        if (stands_[static_cast<size_t>(i)]->boundingBox().containsPoint(at)) hit.push_back(i);
+    if (hit.empty()) return;
+    for (const PlayEvent& e : play_.tap(hit)) showTap(e);
+}
+
+void BallSortMix::showTap(const PlayEvent& e) {
+    switch (e.kind) {
+    case PlayEvent::Kind::Lifted:
+        funCommon(e);
+        vibrateOnOff();
+        break;
+    case PlayEvent::Kind::PutBack:
+        putBack(e);
+        break;
+    case PlayEvent::Kind::Moved:
+        moveTo(e);
+        break;
+    case PlayEvent::Kind::DroppedIntoEmpty:
+        dropIntoEmpty(e);
+        break;
+    case PlayEvent::Kind::Swapped:
+    case PlayEvent::Kind::DroppedBack:
+        swapWith(e);
+        break;
+    case PlayEvent::Kind::UnlockOffered:
+        unlockOffer(e.stand);
+        break;
+    default:
+        break;
     }
 }
 
-void BallSortMix::funCommon() {
-    if (destination_ < 0 || destination_ >= index_ || count(destination_) == 0) return;
-    const Cell c = stacks_[static_cast<size_t>(destination_)].back();
-    tw::Sprite* b = ball(c);
-    if (!b) return;
+void BallSortMix::landed(int flight) {
+    for (const PlayEvent& e : play_.landed(flight))
+        if (e.kind == PlayEvent::Kind::Lifted) funCommon(e);
+}
+
+void BallSortMix::funCommon(const PlayEvent& e) {
+    tw::Sprite* b = ball(e.ball);
+    if (!b) return landed(e.flight); // nothing to show: the ball is down at once
     playEffect("pop.mp3");
-    source_ = destination_;
-    lifted_ = c;
-    pendingLift_ = {-1, source_, c, slotPosition(source_, topIndex(source_))};
-    busy_ = true;
-    b->runAction(
-        tw::seq(tw::moveTo(kStep, liftPosition(source_)), tw::callFunc([this] { busy_ = false; })));
+    b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(e.stand)),
+                         tw::callFunc([this, f = e.flight] { landed(f); })));
     b->setLocalZOrder(kLiftedZ);
 }
 
-void BallSortMix::putBack() {
-    const int from = source_, top = topIndex(from);
-    tw::Sprite* b = ball(lifted_);
-    if (!b) return;
-    busy_ = true;
-    b->runAction(
-        tw::seq(tw::moveTo(kStep, slotPosition(from, top)), bounce(), tw::callFunc([this, b, top] {
-                    b->setLocalZOrder(top + 1);
-                    clearHand();
-                    busy_ = false;
-                })));
+void BallSortMix::putBack(const PlayEvent& e) {
+    tw::Sprite* b = ball(e.ball);
+    if (!b) return landed(e.flight); // nothing to show: the ball is down at once
+    b->runAction(tw::seq(tw::moveTo(kStep, slotPosition(e.stand, e.slot)), bounce(),
+                         tw::callFunc([this, b, e] {
+                             b->setLocalZOrder(e.slot + 1);
+                             landed(e.flight);
+                         })));
     playEffect("put.mp3");
     vibrateOnOff();
 }
 
-void BallSortMix::moveTo(int to) {
-    const int from = source_;
-    const auto& src = stacks_[static_cast<size_t>(from)];
-    tw::Sprite* b = ball(lifted_);
-    if (!b || src.empty() || !(src.back() == lifted_) || !shiftTop(from, to)) return;
-    destination_ = to;
-    const int top = topIndex(to);
-    busy_ = true;
-    b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(from)), tw::moveTo(kStep, liftPosition(to)),
-                         tw::callFunc([this] {
+void BallSortMix::moveTo(const PlayEvent& e) {
+    tw::Sprite* b = ball(e.ball);
+    refreshStand(e.from);
+    refreshStand(e.stand);
+    if (!b) return landed(e.flight); // nothing to show: the ball is down at once
+    b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(e.from)),
+                         tw::moveTo(kStep, liftPosition(e.stand)), tw::callFunc([this] {
                              playEffect("put.mp3");
                              vibrateOnOff();
                          }),
-                         tw::moveTo(kStep, slotPosition(to, top)), bounce(),
-                         tw::callFunc([this, b, top] {
-                             b->setLocalZOrder(top + 1);
-                             clearHand();
-                             busy_ = false;
+                         tw::moveTo(kStep, slotPosition(e.stand, e.slot)), bounce(),
+                         tw::callFunc([this, b, e] {
+                             b->setLocalZOrder(e.slot + 1);
+                             landed(e.flight);
                              pzlDone();
                          })));
 }
 
-// The held ball goes back and the tapped stand's top ball is lifted instead; onto a full stand
-// the completion check follows a moment later.
-void BallSortMix::swapWith(int to, bool thenCheck) {
-    const int from = source_, top = topIndex(from);
-    tw::Sprite* b = ball(lifted_);
-    if (!b) return;
-    busy_ = true;
-    destination_ = to;
+// The held ball goes back and, once it is down, the tapped stand's top ball is lifted instead;
+// onto a full stand the completion check follows a moment later.
+void BallSortMix::swapWith(const PlayEvent& e) {
+    tw::Sprite* b = ball(e.ball);
+    if (!b) return landed(e.flight); // nothing to show: the ball is down at once
     std::vector<tw::ActionPtr> steps;
-    steps.push_back(tw::moveTo(kStep, slotPosition(from, top)));
+    steps.push_back(tw::moveTo(kStep, slotPosition(e.stand, e.slot)));
     steps.push_back(bounce());
-    steps.push_back(tw::callFunc([this, b, top] {
-        b->setLocalZOrder(top + 1);
-        clearHand();
-        funCommon();
+    steps.push_back(tw::callFunc([this, b, e] {
+        b->setLocalZOrder(e.slot + 1);
+        landed(e.flight);
     }));
-    if (thenCheck) {
+    if (e.kind == PlayEvent::Kind::DroppedBack) {
         steps.push_back(tw::delay(0.1));
         steps.push_back(tw::callFunc([this] { pzlDone(); }));
     }
@@ -197,36 +178,25 @@ void BallSortMix::swapWith(int to, bool thenCheck) {
     vibrateOnOff();
 }
 
-void BallSortMix::dropIntoEmpty(int to) {
+void BallSortMix::dropIntoEmpty(const PlayEvent& e) {
     playEffect("pop.mp3");
-    const int from = source_;
-    const auto& src = stacks_[static_cast<size_t>(from)];
-    tw::Sprite* b = ball(lifted_);
-    if (!b || src.empty() || !(src.back() == lifted_) || !shiftTop(from, to)) return;
-    destination_ = to;
-    busy_ = true;
-    b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(to)), tw::callFunc([this] {
+    refreshStand(e.from);
+    refreshStand(e.stand);
+    tw::Sprite* b = ball(e.ball);
+    if (!b) return landed(e.flight); // nothing to show: the ball is down at once
+    b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(e.stand)), tw::callFunc([this] {
                              playEffect("put.mp3");
                              vibrateOnOff();
                          }),
-                         tw::moveTo(kStep, slotPosition(to, 0)), bounce(), tw::callFunc([this, b] {
+                         tw::moveTo(kStep, slotPosition(e.stand, 0)), bounce(),
+                         tw::callFunc([this, b, e] {
                              b->setLocalZOrder(1);
-                             clearHand();
-                             busy_ = false;
+                             landed(e.flight);
                          })));
 }
 
-// Only the latest moves are kept: beyond the history's size the oldest falls out.
-void BallSortMix::recordMove(int to) {
-    UndoEntry e = pendingLift_;
-    e.dst = to;
-    history_.push_back(e);
-    while (history_.size() > static_cast<size_t>(kHistorySize)) history_.pop_front();
-}
-
-void BallSortMix::unlockOffer(int stand, tw::Sprite* icon) {
-    unlockTarget_ = stand;
-    icon->runAction(tw::delay(3));
+void BallSortMix::unlockOffer(int stand) {
+    if (tw::Sprite* icon = lockIconOver(stand)) icon->runAction(tw::delay(3));
     clickedSound();
     funHintPopup();
 }
@@ -234,42 +204,15 @@ void BallSortMix::unlockOffer(int stand, tw::Sprite* icon) {
 // --- Completion ------------------------------------------------------------------------------
 
 int BallSortMix::pzlDone() {
-    const int cap = level_.maxStack;
-    if (cap <= 0) return 0; // a board without balls has nothing to finish
-    for (int i = 0; i < index_; ++i) {
-        const size_t iu = static_cast<size_t>(i);
-        if (completed_[iu] || count(i) != cap) continue;
-        // A stand whose top ball is in hand is not whole yet, nor one whose last ball is still on
-        // its way down (a move tapped just after a drop back, whose check comes 0.1 s later): it
-        // is finished when that ball lands, by the move's own check.
-        if (hasBallInHand() && i == source_) continue;
-        const auto& cells = stacks_[iu];
-        bool resting = true;
-        for (int j = 0; j < cap && resting; ++j) {
-            const tw::Sprite* b = ball(cells[static_cast<size_t>(j)]);
-            resting = b && b->position() == slotPosition(i, j);
-        }
-        if (!resting) continue;
-        int match = 1;
-        const std::vector<int>& colours = board_.stand(i);
-        const int firstColour = colours.front();
-        for (int j = 1; j < cap; ++j) {
-            if (colours[static_cast<size_t>(j)] != firstColour) continue;
-            ++match;
-            if (!completed_[iu] && match == cap && count(i) == cap) {
-                history_.clear(); // moves before a finished stand cannot be taken back
-                --level_.complete;
-                tw::log("complete=%d", level_.complete);
-                completed_[iu] = true;
-                refreshStand(i);
-                playEffect("particle.mp3");
-                emitters_[iu]->resetSystem();
-            }
-        }
-        if (match == cap && level_.complete == 0) {
+    for (const PlayEvent& e : play_.checkFinished()) {
+        if (e.kind == PlayEvent::Kind::Solved) {
             ending();
             return 1;
         }
+        tw::log("complete=%d", e.count);
+        refreshStand(e.stand);
+        playEffect("particle.mp3");
+        emitters_[static_cast<size_t>(e.stand)]->resetSystem();
     }
     return 0;
 }
