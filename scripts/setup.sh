@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libcairo2-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libcairo2-dev libharfbuzz-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-crosextra-carlito xvfb xauth
 )
 missing=()

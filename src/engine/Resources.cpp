@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -67,24 +68,53 @@ Size Resources::imageSize(const std::string& name) {
     return size;
 }
 
-Size Resources::textSize(const std::string& text, const TextStyle& style) {
-    // A stand-in for font metrics: Carlito Bold averages about half an em per character.
-    float width = 0, widest = 0;
-    int lines = 1;
-    for (char c : text) {
-        if (c == '\n') {
-            widest = std::max(widest, width);
-            width = 0;
-            ++lines;
-        } else {
-            width += style.size * 0.5f;
+float textMargin(const TextStyle& style, bool boldFace) {
+    auto whole = [](float v, int most) {
+        return std::isfinite(v) ? std::clamp(static_cast<int>(std::lround(v)), 1, most) : 1;
+    };
+    float margin = style.outline > 0 ? float(whole(style.outline, 64)) : 0;
+    if (style.bold && boldFace) margin += float(whole(style.size / 24, 16));
+    return margin;
+}
+
+const FontMetrics* Resources::fontMetrics(const std::string& font) {
+    auto it = metrics_.find(font);
+    if (it == metrics_.end()) {
+        std::optional<FontMetrics> m;
+        if (exists(font)) {
+            auto table = pathOf(FontMetrics::tableName(font));
+            if (!table.empty()) m = FontMetrics::load(table);
         }
+        it = metrics_.emplace(font, std::move(m)).first;
     }
-    widest = std::max(widest, width);
-    Size s{widest + 2 * style.outline, style.size * 1.22f * lines + 2 * style.outline};
-    if (style.box.width > 0) s.width = style.box.width;
-    if (style.box.height > 0) s.height = style.box.height;
-    return s;
+    return it->second ? &*it->second : nullptr;
+}
+
+TextLayout Resources::layoutText(const std::string& text, const TextStyle& style) {
+    TextLayout out;
+    float margin = 0;
+    if (const FontMetrics* m = fontMetrics(style.font)) {
+        margin = textMargin(style, m->boldFace());
+        float wrap = style.box.width > 0 ? style.box.width - 2 * margin : 0;
+        out.lines = wrapLines(
+            text, wrap, [&](const std::string& line) { return m->lineWidth(line, style.size); });
+        out.lineHeight = m->lineHeight(style.size);
+        out.lineSkip = m->lineSkip(style.size);
+        for (auto& line : out.lines)
+            out.size.width = std::max(out.size.width, m->lineWidth(line, style.size));
+    } else {
+        // A stand-in for font metrics: Carlito Bold averages about half an em per character.
+        margin = style.outline;
+        out.lines = wrapLines(text, 0, [](const std::string&) { return 0.0f; });
+        out.lineHeight = out.lineSkip = style.size * 1.22f;
+        for (auto& line : out.lines)
+            out.size.width = std::max(out.size.width, style.size * 0.5f * float(line.size()));
+    }
+    float n = static_cast<float>(out.lines.size());
+    out.size = {out.size.width + 2 * margin, out.lineHeight + (n - 1) * out.lineSkip + 2 * margin};
+    if (style.box.width > 0) out.size.width = style.box.width;
+    if (style.box.height > 0) out.size.height = style.box.height;
+    return out;
 }
 
 } // namespace tw

@@ -2,12 +2,15 @@
 // and layouts depend on them even in headless runs.
 #pragma once
 
+#include "engine/FontMetrics.h"
 #include "engine/Geometry.h"
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -18,6 +21,18 @@ struct TextStyle {
     float outline = 0; // outline width in units, 0 = none
     Size box;          // 0 × 0: as large as the text
 };
+
+// A label's text laid out: its lines, how they stack, and the label's content size, all in
+// design units.
+struct TextLayout {
+    std::vector<std::string> lines;
+    float lineHeight = 0, lineSkip = 0;
+    Size size;
+};
+
+// Room around a label's glyphs, in design units: its outline, and the stroke that thickens an
+// already-bold face asked for bold; whole units, as a font rasterised at design size draws them.
+float textMargin(const TextStyle& style, bool boldFace);
 
 class Resources {
 public:
@@ -36,8 +51,14 @@ public:
     // Pixel size of the 1x image (= its content size in design units, at every density). A missing
     // or unreadable image has size 0 × 0 and is remembered in missing().
     Size imageSize(const std::string& name);
-    // Size of a label's text. The headless estimate is replaced by real metrics in a back end.
-    virtual Size textSize(const std::string& text, const TextStyle& style);
+    // A label's lines and size, from the metrics table of its font; without a table, an estimate
+    // (half an em a character), which a back end replaces by the font's own measure.
+    virtual TextLayout layoutText(const std::string& text, const TextStyle& style);
+    Size textSize(const std::string& text, const TextStyle& style) {
+        return layoutText(text, style).size;
+    }
+    // The metrics table of a font of the asset folder, or null when it has none.
+    const FontMetrics* fontMetrics(const std::string& font);
 
     const std::set<std::string>& missing() const { return missing_; }
 
@@ -45,6 +66,7 @@ private:
     std::filesystem::path dir_;
     std::map<std::string, Size> sizes_;
     std::set<std::string> missing_;
+    std::map<std::string, std::optional<FontMetrics>> metrics_;
 };
 
 // The image set for a frame `frameWidth` pixels across a design space `designWidth` units wide:

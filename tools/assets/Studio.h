@@ -34,6 +34,9 @@ std::string densityFolder(int density);
 // Puts the artist's files from the sources folder in place of the built ones of this pass.
 void applyOverrides(Studio& s);
 
+// Writes the metrics table of the font file `ttf` to `out` (see FontTable.cpp).
+bool writeFontTable(const std::string& ttf, const std::string& out, std::string& error);
+
 // One painter per family of assets; each writes its files through the studio.
 void paintBalls(Studio& s);
 void paintStands(Studio& s);

@@ -98,6 +98,17 @@ bool drawPass(const Options& o, const Palette& pal, int density) {
 
     applyOverrides(s);
 
+    if (density == 1) {
+        // Made from the font that ships, an artist's included, so that label sizes measured
+        // without the font match the font drawn.
+        std::string error;
+        if (writeFontTable((fs::path(s.outDir) / "calibrib.ttf").string(),
+                           (fs::path(s.outDir) / "calibrib.metrics.json").string(), error))
+            s.written.push_back("calibrib.metrics.json");
+        else
+            s.fail(error);
+    }
+
     std::set<std::string> built(s.written.begin(), s.written.end());
     if (built.size() != s.written.size()) s.fail("some asset was written twice");
     for (const std::string& name : assetnames::all())

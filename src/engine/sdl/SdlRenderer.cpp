@@ -372,18 +372,14 @@ void SdlRenderer::drawText(const tw::TextDraw& t, const tw::Affine& world) {
         bpx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, bpx) : nullptr;
     TTF_Font* edge =
         opx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, opx + bpx) : nullptr;
-    // Line breaks are decided by the design-size font, exactly as the metrics did.
-    TTF_Font* metric =
-        fonts_->get(*resources_, t.style.font, fontPixels(t.style.size, 1), t.style.bold, 0);
-    float metricMargin = t.style.outline > 0 ? float(outlinePixels(t.style.outline, 1)) : 0;
-    metricMargin += float(emboldenPixels(metric, t.style.bold, t.style.size, 1));
-    float wrap = t.style.box.width > 0 ? t.style.box.width - 2 * metricMargin : 0;
-    auto lines = layoutLines(metric ? metric : fill, t.text, wrap);
+    // Lines break where the label's measure broke them, and stack as it stacked them.
+    tw::TextLayout layout = resources_->layoutText(t.text, t.style);
+    const auto& lines = layout.lines;
 
     float scale = static_cast<float>(px) / std::max(t.style.size, 0.01f); // pixels per unit
     float b = static_cast<float>(bpx) / scale, o = static_cast<float>(opx) / scale;
     float m = o + b; // margin around the plain glyphs
-    float lineHeight = TTF_FontHeight(fill) / scale, skip = TTF_FontLineSkip(fill) / scale;
+    float lineHeight = layout.lineHeight, skip = layout.lineSkip;
     float blockH = lineHeight + (lines.size() - 1) * skip + 2 * m;
     float W = t.size.width, H = t.size.height;
     float top = t.valign == tw::TextVAlign::Top      ? H

@@ -86,57 +86,30 @@ int lineWidth(TTF_Font* font, const std::string& line) {
     return w;
 }
 
-std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, float wrapWidth) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        size_t end = text.find('\n', start);
-        std::string para = text.substr(start, end == std::string::npos ? end : end - start);
-        if (wrapWidth > 0 && font && lineWidth(font, para) > wrapWidth) {
-            std::string line;
-            size_t i = 0;
-            while (i <= para.size()) {
-                size_t sp = para.find(' ', i);
-                if (sp == std::string::npos) sp = para.size();
-                std::string word = para.substr(i, sp - i);
-                std::string candidate = line.empty() ? word : line + " " + word;
-                if (!line.empty() && lineWidth(font, candidate) > wrapWidth) {
-                    lines.push_back(line);
-                    line = word;
-                } else {
-                    line = candidate;
-                }
-                i = sp + 1;
-            }
-            lines.push_back(line);
-        } else {
-            lines.push_back(para);
-        }
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return lines;
-}
-
 SdlResources::SdlResources(std::filesystem::path assetDir, std::shared_ptr<FontCache> fonts)
     : Resources(std::move(assetDir)), fonts_(std::move(fonts)) {}
 
-tw::Size SdlResources::textSize(const std::string& text, const tw::TextStyle& style) {
+tw::TextLayout SdlResources::layoutText(const std::string& text, const tw::TextStyle& style) {
+    if (fontMetrics(style.font)) return Resources::layoutText(text, style);
     int px = fontPixels(style.size, 1);
     TTF_Font* font = fonts_ ? fonts_->get(*this, style.font, px, style.bold, 0) : nullptr;
-    if (!font) return Resources::textSize(text, style);
-    float outline = style.outline > 0 ? static_cast<float>(outlinePixels(style.outline, 1)) : 0;
-    outline += static_cast<float>(emboldenPixels(font, style.bold, style.size, 1));
-    float wrap = style.box.width > 0 ? style.box.width - 2 * outline : 0;
-    auto lines = layoutLines(font, text, wrap);
+    if (!font) return Resources::layoutText(text, style);
+    float margin = style.outline > 0 ? static_cast<float>(outlinePixels(style.outline, 1)) : 0;
+    margin += static_cast<float>(emboldenPixels(font, style.bold, style.size, 1));
+    float wrap = style.box.width > 0 ? style.box.width - 2 * margin : 0;
+    tw::TextLayout out;
+    out.lines = tw::wrapLines(text, wrap, [&](const std::string& line) {
+        return static_cast<float>(lineWidth(font, line));
+    });
     int widest = 0;
-    for (auto& l : lines) widest = std::max(widest, lineWidth(font, l));
-    int n = static_cast<int>(lines.size());
-    tw::Size s{widest + 2 * outline,
-               TTF_FontHeight(font) + (n - 1) * TTF_FontLineSkip(font) + 2 * outline};
-    if (style.box.width > 0) s.width = style.box.width;
-    if (style.box.height > 0) s.height = style.box.height;
-    return s;
+    for (auto& l : out.lines) widest = std::max(widest, lineWidth(font, l));
+    out.lineHeight = static_cast<float>(TTF_FontHeight(font));
+    out.lineSkip = static_cast<float>(TTF_FontLineSkip(font));
+    float n = static_cast<float>(out.lines.size());
+    out.size = {widest + 2 * margin, out.lineHeight + (n - 1) * out.lineSkip + 2 * margin};
+    if (style.box.width > 0) out.size.width = style.box.width;
+    if (style.box.height > 0) out.size.height = style.box.height;
+    return out;
 }
 
 } // namespace tw::sdl

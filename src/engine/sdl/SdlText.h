@@ -1,5 +1,5 @@
-// Fonts through SDL_ttf: a cache of opened fonts, the line layout shared by text metrics and
-// drawing, and the Resources subclass whose label sizes come from the real font.
+// Fonts through SDL_ttf: a cache of opened fonts, and the Resources subclass that measures labels
+// with the real font when the font has no metrics table.
 #pragma once
 
 #include "engine/Resources.h"
@@ -41,15 +41,12 @@ private:
 // Width of one line of text in the font's pixels (0 for an empty line).
 int lineWidth(TTF_Font* font, const std::string& line);
 
-// The text split into lines at '\n' and, when `wrapWidth` > 0, at spaces so that each line fits
-// (a single word wider than that keeps a line of its own).
-std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, float wrapWidth);
-
-// Text metrics from the fonts, in design units (the font opened at the label's size).
+// Text metrics from the font's table, as headless, or, for a font without one, from the font
+// opened at the label's size; in design units.
 class SdlResources : public tw::Resources {
 public:
     SdlResources(std::filesystem::path assetDir, std::shared_ptr<FontCache> fonts);
-    tw::Size textSize(const std::string& text, const tw::TextStyle& style) override;
+    tw::TextLayout layoutText(const std::string& text, const tw::TextStyle& style) override;
 
 private:
     std::shared_ptr<FontCache> fonts_;

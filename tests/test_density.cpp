@@ -1,0 +1,163 @@
+// Screens look the same at every pixel density: a level's layout in design units does not depend
+// on the frame's size or the image set drawn, and label sizes come from the font's metrics table
+// with or without a window.
+#include "Program.h"
+#include "TempDir.h"
+
+#include "engine/FontMetrics.h"
+#include "engine/Resources.h"
+#include "engine/sdl/SdlText.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kAssets = TINTWELL_TEST_ASSET_DIR;
+const std::string kProgram = std::string(TINTWELL_BINARY_DIR) + "/src/tintwell";
+
+// The scene dumps of a headless run at one frame size.
+std::vector<nlohmann::json> dumps(const std::string& size, const std::string& script,
+                                  const TempDir& dir) {
+    fs::path data = dir.path / ("data-" + size);
+    fs::create_directories(data);
+    std::ofstream(data / "settings.json") << R"({"isBallSortDemo": true})";
+    std::string out;
+    int rc = runProgram({kProgram, "--headless", "--size", size, "--data-dir", data.string(),
+                         "--script", "-", "--log", (dir.path / "log.txt").string(), "--seed", "3"},
+                        script, out, dir);
+    EXPECT_EQ(rc, 0) << size;
+    std::vector<nlohmann::json> all;
+    size_t at = 0;
+    for (size_t end; (end = out.find("\nend\n", at)) != std::string::npos; at = end + 5)
+        all.push_back(nlohmann::json::parse(out.substr(at, end - at), nullptr, false));
+    return all;
+}
+
+} // namespace
+
+TEST(Density, ALevelIsLaidOutInTheSameDesignUnitsAtEveryFrameWidth) {
+    if (!fs::exists(kProgram)) GTEST_SKIP() << "the game program is not built";
+    TempDir dir;
+    // Into pack 0's next level through its button, found where the menu put it once its
+    // entrance is over.
+    auto menu = dumps("540x960", "wait 5\ndump\nquit\n", dir);
+    ASSERT_EQ(menu.size(), 1u);
+    std::string tap;
+    for (auto& n : menu[0]["nodes"])
+        if (n.value("image", "") == "bsp_m_0.png") {
+            auto b = n["box"];
+            tap = "tap " + std::to_string(b[0].get<float>() + b[2].get<float>() / 2) + " " +
+                  std::to_string(b[1].get<float>() + b[3].get<float>() / 2) + "\n";
+        }
+    ASSERT_FALSE(tap.empty());
+    const std::string script = "wait 5\n" + tap + "wait 3\ndump\nquit\n";
+    auto small = dumps("540x960", script, dir), large = dumps("1080x1920", script, dir);
+    ASSERT_EQ(small.size(), 1u);
+    ASSERT_EQ(large.size(), 1u);
+    EXPECT_EQ(small[0]["screen"], "BallSortMix");
+    const auto &a = small[0]["nodes"], &b = large[0]["nodes"];
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 20u);
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]["type"], b[i]["type"]) << i;
+        EXPECT_EQ(a[i]["box"], b[i]["box"])
+            << i << " " << a[i].value("image", a[i].value("text", ""));
+    }
+}
+
+TEST(Density, LabelSizesComeFromTheFontsTableWithOrWithoutAWindow) {
+    auto fonts = std::make_shared<tw::sdl::FontCache>();
+    if (!fonts->ok()) GTEST_SKIP() << "SDL_ttf cannot start here";
+    tw::Resources headless(kAssets);
+    tw::sdl::SdlResources windowed(kAssets, fonts);
+    ASSERT_NE(headless.fontMetrics("calibrib.ttf"), nullptr);
+
+    struct Case {
+        std::string text;
+        float size;
+        bool bold;
+        float outline;
+        tw::Size box;
+    };
+    const Case cases[] = {
+        {"LVL 12", 60, false, 0, {}},                      // kerned pairs
+        {"AVATAR", 48, true, 0, {}},                       // a bold face thickened
+        {"TAP TO START", 40, false, 3, {}},                // an outline
+        {"GET REWARD AFTER 100%", 30, false, 0, {120, 0}}, // wrapped into a narrow box
+        {"Not Enough\nDiamonds", 36, true, 2, {}},         // lines of its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        tw::TextStyle style;
+        style.font = "calibrib.ttf";
+        style.size = c.size;
+        style.bold = c.bold;
+        style.outline = c.outline;
+        style.box = c.box;
+        tw::TextLayout h = headless.layoutText(c.text, style),
+                       w = windowed.layoutText(c.text, style);
+        EXPECT_EQ(h.lines, w.lines);
+        EXPECT_EQ(h.size, w.size);
+
+        // The table measures what the font draws: each line within a unit or a percent of the
+        // width SDL_ttf gives it at the label's size.
+        TTF_Font* font = fonts->get(windowed, "calibrib.ttf", static_cast<int>(c.size), false, 0);
+        ASSERT_NE(font, nullptr);
+        const tw::FontMetrics* m = headless.fontMetrics("calibrib.ttf");
+        for (const std::string& line : h.lines) {
+            float drawn = static_cast<float>(tw::sdl::lineWidth(font, line));
+            EXPECT_NEAR(m->lineWidth(line, c.size), drawn, std::max(1.0f, drawn / 100)) << line;
+        }
+    }
+    // A narrow box breaks the long line, and the label keeps the box's width.
+    tw::TextStyle narrow;
+    narrow.font = "calibrib.ttf";
+    narrow.size = 30;
+    narrow.box = {120, 0};
+    EXPECT_GT(headless.layoutText("GET REWARD AFTER 100%", narrow).lines.size(), 1u);
+    EXPECT_EQ(headless.textSize("GET REWARD AFTER 100%", narrow).width, 120);
+}
+
+TEST(Density, ADamagedOrMissingTableFallsBackToAnEstimate) {
+    TempDir dir;
+    fs::copy_file(kAssets / "calibrib.ttf", dir.path / "calibrib.ttf");
+    const std::string bad[] = {
+        "",         // empty
+        "not json", // not a table
+        R"({"unitsPerEm": 0, "ascender": 1, "descender": 0, "lineSkip": 1, "advances": []})",
+        R"({"unitsPerEm": 2048, "ascender": "high", "descender": 0, "lineSkip": 1, "advances": []})",
+        R"({"unitsPerEm": 2048, "ascender": 1536, "descender": -512, "lineSkip": 2500})",
+    };
+    tw::TextStyle style;
+    style.font = "calibrib.ttf";
+    style.size = 40;
+    for (const std::string& table : bad) {
+        SCOPED_TRACE(table);
+        std::ofstream(dir.path / "calibrib.metrics.json", std::ios::trunc) << table;
+        tw::Resources res(dir.path);
+        EXPECT_EQ(res.fontMetrics("calibrib.ttf"), nullptr);
+        EXPECT_EQ(res.textSize("ABCD", style), tw::Size(80, 40 * 1.22f)); // half an em apiece
+    }
+    // Entries of the wrong kind are skipped, and text the table does not cover (malformed UTF-8
+    // too) measures with the font's missing-glyph advance.
+    std::ofstream(dir.path / "calibrib.metrics.json", std::ios::trunc)
+        << R"({"unitsPerEm": 1000, "ascender": 800, "descender": -200, "lineSkip": 1200,)"
+        << R"( "missing": 500, "advances": [[65, 600], ["B", 1], [66], 7],)"
+        << R"( "kerning": [[65, 65, -100], [300, 65, 5], "x"]})";
+    tw::Resources res(dir.path);
+    const tw::FontMetrics* m = res.fontMetrics("calibrib.ttf");
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(m->lineWidth("AA", 10), 11);            // 600 + 600 - 100
+    EXPECT_FLOAT_EQ(m->lineWidth("B\xff\xe2\x82", 10), 15); // three missing glyphs
+    EXPECT_FLOAT_EQ(m->lineWidth("\xc3\xa9", 10), 5);       // one code point, not two bytes
+    EXPECT_EQ(res.textSize("AA", style), tw::Size(44, 40));
+}
