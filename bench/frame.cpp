@@ -14,6 +14,7 @@
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "engine/sdl/SdlHost.h"
+#include "game/Screens.h"
 #include "platform/DesktopPlugins.h"
 #include "platform/Plugins.h"
 #include "puzzle/BallSortMix.h"
@@ -154,6 +155,7 @@ void BM_GameScene(benchmark::State& state) {
         return;
     }
     App game; // each size starts up afresh; it outlives the engine's last scene
+    installScreens(game);
     tw::Engine::Services services;
     services.settings = std::make_unique<tw::MemorySettings>();
     services.resources = host.makeResources(assets);

@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/ScriptDriver.h"
+#include "game/Screens.h"
 #include "platform/DesktopPlugins.h"
 #include "platform/PlatformBridge.h"
 
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
 #endif
 
     App game; // the game's state; it outlives the engine, whose last scenes may still write to it
+    installScreens(game);
     tw::Engine engine(std::move(services));
     engine.director().setFrameSize({float(opt.width), float(opt.height)});
 #if TINTWELL_HAVE_SDL_HOST

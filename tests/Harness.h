@@ -10,6 +10,7 @@
 #include "engine/Node.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "game/Screens.h"
 #include "platform/PlatformBridge.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ struct Harness {
     // `assets`: the asset folder; tests of engine widgets point it at files they wrote themselves.
     explicit Harness(tw::Size frame = {1080, 1920},
                      std::filesystem::path assets = TINTWELL_TEST_ASSET_DIR) {
+        installScreens(gameApp);
         tw::seedRandom(1);
         auto settings = std::make_unique<tw::MemorySettings>();
         auto audio = std::make_unique<tw::RecordingAudio>();

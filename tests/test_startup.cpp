@@ -26,6 +26,7 @@ nlohmann::json readJson(const std::filesystem::path& file) {
 // The product's store on a real folder: one start of the app, as the program does it.
 struct FileStart {
     explicit FileStart(const std::filesystem::path& dir) {
+        installScreens(gameApp);
         fakes.install();
         tw::Engine::Services s;
         auto settings = std::make_unique<tw::FileSettings>(dir);

@@ -22,3 +22,11 @@ App* App::current() {
 GameState& gameState() {
     return currentApp->state;
 }
+
+Navigator& navigator() {
+    return currentApp->navigator;
+}
+
+Overlays& overlays() {
+    return currentApp->overlays;
+}

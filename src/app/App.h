@@ -1,9 +1,12 @@
-// The game's own context: the game-wide state. One exists while the game runs; the program makes
-// one before start-up and each test makes a fresh one, so every run starts from a freshly loaded
-// state. Screens reach it through gameState().
+// The game's own context: the game-wide state, and how screens reach each other (the navigator
+// between full screens, the overlays opened over them). One exists while the game runs; the
+// program makes one before start-up and each test makes a fresh one, so every run starts from a
+// freshly loaded state. Screens reach its parts through gameState(), navigator() and overlays().
 #pragma once
 
 #include "app/GameState.h"
+#include "app/Navigator.h"
+#include "app/Overlays.h"
 
 class App {
 public:
@@ -16,6 +19,8 @@ public:
     static App* current();
 
     GameState state;
+    Navigator navigator;
+    Overlays overlays;
 
 private:
     App* previous_ = nullptr;

@@ -1,10 +1,10 @@
 #include "app/SplaceScreen.h"
 
 #include "app/GameState.h"
+#include "app/Navigator.h"
 #include "app/ScreenFit.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
-#include "menus/LMBallSort.h"
 
 namespace {
 // The splash's background is stretched further than the other screens'.
@@ -44,5 +44,5 @@ std::unique_ptr<tw::Scene> SplaceScreen::scene() {
 }
 
 void SplaceScreen::newGame() {
-    tw::engine().director().replaceScene(LMBallSort::scene());
+    navigator().goTo(Screen::GameModeMenu);
 }

@@ -1,6 +1,8 @@
 #include "menus/LBallSort.h"
 
 #include "app/GameState.h"
+#include "app/Navigator.h"
+#include "app/Overlays.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
@@ -10,10 +12,6 @@
 #include "engine/Log.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
-#include "menus/LMBallSort.h"
-#include "puzzle/BallSortDemo.h"
-#include "puzzle/BallSortMix.h"
-#include "rewards/Theme.h"
 
 #include <algorithm>
 #include <string>
@@ -202,9 +200,9 @@ void LBallSort::onButtonClick(tw::Button* sender, tw::Button::TouchEventType typ
 void LBallSort::playLvl() {
     tw::Engine& engine = tw::engine();
     if (engine.settings().getBool(keys::isBallSortDemo))
-        engine.director().replaceSceneWithFade(BallSortMix::scene(), 1);
+        navigator().goTo(Screen::Game, 1);
     else
-        engine.director().replaceSceneWithFade(BallSortDemo::scene(), 1);
+        navigator().goTo(Screen::Tutorial, 1);
 }
 
 bool LBallSort::onTouchBegan(const tw::Touch& touch) {
@@ -216,17 +214,17 @@ bool LBallSort::onTouchBegan(const tw::Touch& touch) {
         backButton_->numberOfRunningActions() == 0) {
         backButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
         clickedSound();
-        engine.director().replaceSceneWithFade(LMBallSort::scene(), 1);
+        navigator().goTo(Screen::GameModeMenu, 1);
         leavingLock_ = engine.events().lock();
         backKey_->enabled = false;
     } else if (themeButton_->boundingBox().containsPoint(at) && themeButton_->opacity() == 255) {
         clickedSound();
         gameState().isTheme = true;
         themeButton_->setOpacity(254);
-        themeButton_->runAction(
-            tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                    tw::callFunc([this] { addChild(Theme::create(), layout::kThemeZ); }),
-                    tw::delay(0.3), tw::callFunc([this] { themeButton_->setOpacity(255); })));
+        themeButton_->runAction(tw::seq(
+            tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+            tw::callFunc([this] { overlays().open(Overlay::ThemeShop, this, layout::kThemeZ); }),
+            tw::delay(0.3), tw::callFunc([this] { themeButton_->setOpacity(255); })));
     }
     return true;
 }
@@ -237,5 +235,5 @@ void LBallSort::onBackKey(tw::KeyCode key) {
     tw::Engine& engine = tw::engine();
     leavingLock_ = engine.events().lock();
     backKey_->enabled = false;
-    engine.director().replaceSceneWithFade(LMBallSort::scene(), 0.5);
+    navigator().goTo(Screen::GameModeMenu, 0.5);
 }

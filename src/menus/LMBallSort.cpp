@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/GameState.h"
+#include "app/Navigator.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
@@ -13,10 +14,8 @@
 #include "engine/Menu.h"
 #include "engine/ProgressBar.h"
 #include "engine/Sprite.h"
-#include "menus/LBallSort.h"
 #include "platform/PlatformBridge.h"
 #include "platform/Plugins.h"
-#include "puzzle/BallSortMix.h"
 
 #include <cstdio>
 #include <string>
@@ -285,9 +284,9 @@ void LMBallSort::openPack(int pack) {
     // Once the tutorial is done an unfinished pack goes straight on; otherwise the list.
     if (engine.settings().getBool(keys::isBallSortDemo) && solvedCount_ < packLevels(pack)) {
         gameState().whichSubLevel = solvedCount_;
-        engine.director().replaceSceneWithFade(BallSortMix::scene(), 1);
+        navigator().goTo(Screen::Game, 1);
     } else {
-        engine.director().replaceSceneWithFade(LBallSort::scene(), 1);
+        navigator().goTo(Screen::LevelSelect, 1);
     }
 }
 

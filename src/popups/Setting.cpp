@@ -3,13 +3,12 @@
 #include "popups/Setting.h"
 
 #include "app/GameState.h"
+#include "app/Navigator.h"
+#include "app/Overlays.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
-#include "menus/LBallSort.h"
-#include "menus/LMBallSort.h"
-#include "rewards/Theme.h"
 
 namespace {
 
@@ -216,7 +215,7 @@ void Setting::openTheme() {
     if (leaving_) return;
     gameState().isTheme = true;
     schedule("settingClose", [this](float) { settingClose(); });
-    addChild(Theme::create(), kThemeZ);
+    overlays().open(Overlay::ThemeShop, this, kThemeZ);
 }
 
 // Levels: the level select with a 1 s fade at once; home: the menu after a further second. Input
@@ -225,10 +224,8 @@ void Setting::leave(tw::Sprite* button, bool home) {
     clickedSound();
     leaving_ = true;
     inputOff();
-    auto go = tw::callFunc([home] {
-        tw::Director& director = tw::engine().director();
-        director.replaceSceneWithFade(home ? LMBallSort::scene() : LBallSort::scene(), 1);
-    });
+    auto go = tw::callFunc(
+        [home] { navigator().goTo(home ? Screen::GameModeMenu : Screen::LevelSelect, 1); });
     if (home)
         button->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1),
                                   std::move(go), tw::delay(1)));

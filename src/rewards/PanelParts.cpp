@@ -2,6 +2,7 @@
 #include "rewards/PanelParts.h"
 
 #include "app/GameState.h"
+#include "app/Navigator.h"
 #include "app/Progress.h"
 #include "app/StoredKeys.h"
 #include "engine/Engine.h"
@@ -9,9 +10,6 @@
 #include "engine/Particles.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
-#include "menus/LBallSort.h"
-#include "menus/LMBallSort.h"
-#include "puzzle/BallSortMix.h"
 
 #include <cstdio>
 #include <limits>
@@ -185,16 +183,15 @@ void goOn() {
     const int packSize = gameState().whichLevel >= 0 && gameState().whichLevel < 5
                              ? gameState().maxLvlBallSort[gameState().whichLevel]
                              : 0;
-    tw::Director& director = tw::engine().director();
     if (gameState().whichSubLevel < packSize)
-        director.replaceSceneWithFade(BallSortMix::scene(), 1);
+        navigator().goTo(Screen::Game, 1);
     else
-        director.replaceSceneWithFade(LMBallSort::scene(), 1);
+        navigator().goTo(Screen::GameModeMenu, 1);
 }
 
 void leaveForLevelSelect(tw::KeyListener* backKey) {
     backKey->enabled = false;
-    tw::engine().director().replaceScene(LBallSort::scene());
+    navigator().goTo(Screen::LevelSelect);
 }
 
 bool hits(const tw::Node* button, tw::Vec2 at) {
