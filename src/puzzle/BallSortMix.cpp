@@ -119,7 +119,7 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
         // the panel's way out and leave the next screen without input.
         if (gameState().isPushScene || self->complete() == 0) return;
         // Once the game has started, Back opens the settings popup (no re-skin wait here).
-        if (key == tw::KeyCode::Back && self->startHint_->opacity() == 0) {
+        if (key == tw::KeyCode::Back && self->started_) {
             gameState().isPushScene = true;
             self->addChild(Setting::create(), 500);
         }
@@ -204,27 +204,42 @@ void BallSortMix::vibrateOnOff() {
 
 // --- Theme button, start rule, settings ---------------------------------------------------------
 
+void BallSortMix::animate(tw::Sprite* button, tw::ActionPtr action) {
+    ++animating_[button];
+    button->runAction(tw::seq(std::move(action), tw::callFunc([this, button] {
+                                  if (--animating_[button] == 0) animating_.erase(button);
+                              })));
+}
+
+bool BallSortMix::isLive(const tw::Sprite* button) const {
+    return animating_.find(button) == animating_.end();
+}
+
+void BallSortMix::setMarked(bool marked) {
+    marked_ = marked;
+    background_->setOpacity(marked ? 254 : 255);
+}
+
 bool BallSortMix::themeButtonTouched(tw::Vec2 at) {
     if (!themeButton_->boundingBox().containsPoint(at)) return false;
-    if (themeButton_->numberOfRunningActions() != 0 || startHint_->opacity() != 255 ||
-        background_->opacity() != 255)
-        return false;
+    if (!isLive(themeButton_) || started_ || marked_) return false;
     clickedSound();
     gameState().isTheme = true;
-    background_->setOpacity(254);
+    setMarked(true);
     schedule("updateSetting1", [this](float) { updateSetting1(); });
-    themeButton_->runAction(pressThen(tw::callFunc([this] { addChild(Theme::create(), 500); }), 1));
+    animate(themeButton_, pressThen(tw::callFunc([this] { addChild(Theme::create(), 500); }), 1));
     return true;
 }
 
 void BallSortMix::startRule(tw::Vec2 at) {
-    if (skipButton_->numberOfRunningActions() != 0 || background_->opacity() != 255 ||
-        startHint_->opacity() == 0 || !background_->boundingBox().containsPoint(at))
+    if (!isLive(skipButton_) || marked_ || started_ ||
+        !background_->boundingBox().containsPoint(at))
         return;
-    background_->setOpacity(254);
+    setMarked(true);
+    started_ = true;
     startHint_->setOpacity(0);
-    skipButton_->runAction(tw::moveBy(0.5, {-kSkipAside, 0}));
-    themeButton_->runAction(tw::seq(tw::moveBy(0.5, {kSkipAside, 0}), tw::scaleTo(0, 0)));
+    animate(skipButton_, tw::moveBy(0.5, {-kSkipAside, 0}));
+    animate(themeButton_, tw::seq(tw::moveBy(0.5, {kSkipAside, 0}), tw::scaleTo(0, 0)));
 }
 
 // --- Re-skin ---------------------------------------------------------------------------------
@@ -232,7 +247,7 @@ void BallSortMix::startRule(tw::Vec2 at) {
 void BallSortMix::updateSetting() {
     if (gameState().isPushScene) return;
     unschedule("updateSetting");
-    background_->setOpacity(255);
+    setMarked(false);
     tw::log("hi");
     applySkinImages();
 }
@@ -240,7 +255,7 @@ void BallSortMix::updateSetting() {
 void BallSortMix::updateSetting1() {
     if (gameState().isTheme) return;
     unschedule("updateSetting1");
-    background_->setOpacity(255);
+    setMarked(false);
     tw::log("hi");
     applySkinImages();
 }

@@ -3,6 +3,7 @@
 // hint shown until the first tap, the moves, the completion check and the play aids.
 #pragma once
 
+#include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "engine/Node.h"
 #include "puzzle/model/LevelDecode.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tw {
@@ -142,6 +144,13 @@ private:
     void closeOffer(bool watch);
     bool startRewardedVideo(const char* poll, void (BallSortMix::*reward)());
 
+    // Runs an animation on a heads-up button; the button answers taps only while none of its
+    // animations is running.
+    void animate(tw::Sprite* button, tw::ActionPtr action);
+    bool isLive(const tw::Sprite* button) const;
+    // The background's opacity shows the marker: 254 marked, 255 not.
+    void setMarked(bool marked);
+
     // The ball's flight is over: the play hears of it, and what follows is shown.
     void landed(int flight);
     // Stand opacity carries the ball count: 255 − count, or 254 − maxStack once completed.
@@ -165,7 +174,11 @@ private:
     std::array<tw::ParticleSystem*, kTubeSlots> emitters_{};
     std::array<tw::Sprite*, 2> locks_{};
 
-    // Heads-up.
+    // Heads-up. The game has started with the first tap (the start hint is then transparent).
+    // The background is marked by the first tap and while the theme shop is open, and unmarked
+    // when a popup or the shop has closed.
+    bool started_ = false, marked_ = false;
+    std::unordered_map<const tw::Sprite*, int> animating_; // running animations per button
     tw::Sprite* background_ = nullptr;
     tw::Sprite* topPanel_ = nullptr;
     tw::Sprite* levelBadge_ = nullptr;
@@ -180,7 +193,10 @@ private:
     tw::Sprite* startHint_ = nullptr;
     tw::KeyListener* backKey_ = nullptr;
 
-    // The extra-stand offer while it is open.
+    // The extra-stand offer while it is open. Its buttons answer once it has grown in (none of
+    // its three parts still growing), and no more once one of them has been pressed.
+    int offerGrowing_ = 0;
+    bool offerClosing_ = false;
     tw::Menu* offerBlocker_ = nullptr;
     tw::Sprite* offerPanel_ = nullptr;
     tw::Menu* offerButtons_ = nullptr;

@@ -67,12 +67,12 @@ void BallSortMix::undoPressed() {
         store().setInt(keys::globleUndo, left - 1);
         store().flush();
         undoCount_->setString(number(left - 1));
-        undoButton_->runAction(press([this] { undoStep(); }));
+        animate(undoButton_, press([this] { undoStep(); }));
     } else if (left >= 1) {
         // Nothing recorded to take back.
     } else {
-        undoButton_->runAction(
-            press([this] { startRewardedVideo("getReward1", &BallSortMix::getReward1); }));
+        animate(undoButton_,
+                press([this] { startRewardedVideo("getReward1", &BallSortMix::getReward1); }));
     }
 }
 
@@ -130,7 +130,7 @@ void BallSortMix::getReward1() {
         break;
     }
     unschedule("getReward1");
-    undoButton_->runAction(tw::seq(tw::delay(2), tw::fadeIn(0)));
+    animate(undoButton_, tw::seq(tw::delay(2), tw::fadeIn(0)));
     plusThree_->runAction(tw::seq(tw::place(kCentre), tw::show(), tw::scaleTo(0.2, 1.2f),
                                   tw::scaleTo(0.2, 1), tw::scaleTo(0.2, 1.2f), tw::scaleTo(0.2, 1),
                                   tw::moveTo(1, undoButton_->position()), tw::hide()));
@@ -152,9 +152,9 @@ void BallSortMix::getReward1() {
 void BallSortMix::restartPressed() {
     clickedSound();
     play_.hold();
-    restartButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                                      tw::callFunc([this] { restartStep(); }), tw::delay(1),
-                                      tw::callFunc([this] { play_.release(); })));
+    animate(restartButton_, tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                                    tw::callFunc([this] { restartStep(); }), tw::delay(1),
+                                    tw::callFunc([this] { play_.release(); })));
 }
 
 // Every second restart since the menus were last shown is carried out late.
@@ -230,9 +230,11 @@ void BallSortMix::funHintPopup() {
     }
     offerButtons_ = addChild(std::move(buttons));
 
-    offerPanel_->runAction(growIn(0.1));
-    watchButton_->runAction(growIn(0.2));
-    closeButton_->runAction(growIn(0.2));
+    offerGrowing_ = 3;
+    auto grown = [this] { --offerGrowing_; };
+    offerPanel_->runAction(tw::seq(growIn(0.1), tw::callFunc(grown)));
+    watchButton_->runAction(tw::seq(growIn(0.2), tw::callFunc(grown)));
+    closeButton_->runAction(tw::seq(growIn(0.2), tw::callFunc(grown)));
     keyPadDisable();
 }
 
@@ -244,9 +246,8 @@ void BallSortMix::cancleBtnClicked() {
 }
 
 void BallSortMix::closeOffer(bool watch) {
-    if (!offerPanel_) return;
-    for (tw::Node* n : {static_cast<tw::Node*>(offerPanel_), watchButton_, closeButton_})
-        if (n->numberOfRunningActions() == 1) return; // still opening or already closing
+    if (!offerPanel_ || offerGrowing_ > 0 || offerClosing_) return;
+    offerClosing_ = true;
     tw::Node* pressed = watch ? watchButton_ : closeButton_;
     pressed->runAction(tw::seq(tw::scaleTo(0.1, 0.9f), tw::scaleTo(0.1, 1), tw::delay(0.1)));
     for (tw::Node* n : {static_cast<tw::Node*>(offerPanel_), watchButton_, closeButton_})
@@ -260,6 +261,7 @@ void BallSortMix::closeOffer(bool watch) {
                           offerBlocker_ = offerButtons_ = nullptr;
                           offerPanel_ = nullptr;
                           watchButton_ = closeButton_ = nullptr;
+                          offerClosing_ = false;
                           keyPadEnable();
                           if (!watch)
                               tw::engine().events().setEnabled(true);
@@ -282,11 +284,12 @@ void BallSortMix::getReward() {
 
 void BallSortMix::skipPressed() {
     clickedSound();
-    skipButton_->runAction(tw::seq(
-        tw::fadeTo(0, 254), tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::callFunc([this] {
-            startRewardedVideo("getRewardSkipLvl", &BallSortMix::getRewardSkipLvl);
-        }),
-        tw::fadeTo(0, 255), tw::delay(2)));
+    animate(skipButton_, tw::seq(tw::fadeTo(0, 254), tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                                 tw::callFunc([this] {
+                                     startRewardedVideo("getRewardSkipLvl",
+                                                        &BallSortMix::getRewardSkipLvl);
+                                 }),
+                                 tw::fadeTo(0, 255), tw::delay(2)));
 }
 
 void BallSortMix::getRewardSkipLvl() {
@@ -297,8 +300,8 @@ void BallSortMix::getRewardSkipLvl() {
         skipButton_->setOpacity(255);
         return;
     }
-    skipButton_->runAction(
-        tw::seq(tw::delay(1), tw::callFunc([this] { skipStep(); }), tw::fadeIn(0)));
+    animate(skipButton_,
+            tw::seq(tw::delay(1), tw::callFunc([this] { skipStep(); }), tw::fadeIn(0)));
 }
 
 // A replayed level does not raise the progress; the next one is opened either way.

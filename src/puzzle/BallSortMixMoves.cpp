@@ -46,20 +46,20 @@ bool BallSortMix::onTouchBegan(const tw::Touch& touch) {
     return true;
 }
 
-// Heads-up buttons in their order, first match wins; a button is live while it has no running
-// action. The restart button lets the stand scan run after it.
+// Heads-up buttons in their order, first match wins; a button answers only while none of its
+// animations is running. The restart button lets the stand scan run after it.
 bool BallSortMix::buttonsTouched(tw::Vec2 at, bool& continueToStands) {
-    auto hit = [at](tw::Node* b) {
-        return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(at);
+    auto hit = [this, at](tw::Sprite* b) {
+        return isLive(b) && b->boundingBox().containsPoint(at);
     };
     // Not once the level is solved: see the Back key.
     if (play_.complete() != 0 && hit(settingsButton_)) {
         clickedSound();
         gameState().isPushScene = true;
         schedule("updateSetting", [this](float) { updateSetting(); });
-        settingsButton_->runAction(
-            tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                    tw::callFunc([this] { addChild(Setting::create(), 500); }), tw::delay(1)));
+        animate(settingsButton_,
+                tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+                        tw::callFunc([this] { addChild(Setting::create(), 500); }), tw::delay(1)));
         return true;
     }
     if (hit(undoButton_)) {
