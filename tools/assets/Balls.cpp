@@ -111,8 +111,12 @@ void symbol(cairo_t* cr, int colour, double cx, double cy, double s) {
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         break;
     }
-    case 8:
-        polygon(cr, cx, cy, s * 0.46, 6, 0);
+    case 8: // three dots
+        for (int k = 0; k < 3; ++k) {
+            double a = -M_PI / 2 + k * 2 * M_PI / 3;
+            circle(cr, cx + s * 0.27 * std::cos(a), cy + s * 0.04 + s * 0.27 * std::sin(a),
+                   s * 0.17);
+        }
         break;
     case 9: { // bolt
         cairo_move_to(cr, cx + s * 0.12, cy - s * 0.52);
@@ -191,9 +195,10 @@ void fullBody(cairo_t* cr, int style, Colour c) {
     }
     case 5: { // glass marble
         cairo_pattern_t* p = cairo_pattern_create_radial(kC + 4, kC + 5, 1, kC, kC, kR);
-        Colour a = lighten(c, 0.55), d = darken(c, 0.15);
-        cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 0.95);
-        cairo_pattern_add_color_stop_rgba(p, 0.7, c.r, c.g, c.b, 0.85);
+        // nearly opaque, so the colour holds on every skin; the glass reads from its light
+        Colour a = lighten(c, 0.45), d = darken(c, 0.15);
+        cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 0.97);
+        cairo_pattern_add_color_stop_rgba(p, 0.7, c.r, c.g, c.b, 0.94);
         cairo_pattern_add_color_stop_rgba(p, 1, d.r, d.g, d.b, 1);
         circle(cr, kC, kC, kR);
         cairo_set_source(cr, p);
@@ -260,11 +265,11 @@ void fullBody(cairo_t* cr, int style, Colour c) {
             cairo_arc(cr, kC, kC, kR, a0, a1);
             cairo_close_path(cr);
             double t = 0.5 + 0.5 * std::cos(a0 + M_PI / 8 + 2.3);
-            setColour(cr, t > 0.5 ? lighten(c, (t - 0.5) * 0.7) : darken(c, (0.5 - t) * 0.5));
+            setColour(cr, t > 0.5 ? lighten(c, (t - 0.5) * 0.5) : darken(c, (0.5 - t) * 0.4));
             cairo_fill(cr);
         }
         polygon(cr, kC, kC, 8, 8, M_PI / 8);
-        setColour(cr, lighten(c, 0.25));
+        setColour(cr, lighten(c, 0.18));
         cairo_fill(cr);
         break;
     }

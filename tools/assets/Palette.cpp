@@ -7,9 +7,9 @@
 namespace {
 
 void defaults(Palette& p) {
-    const char* balls[13] = {"#E53935", "#1E63D6", "#FDD835", "#2E9E44", "#8E3FB0",
-                             "#FB8C00", "#26C6DA", "#F48FB1", "#7B4A2E", "#C6E03A",
-                             "#1A237E", "#9E9E9E", "#F5F5F5"};
+    const char* balls[13] = {"#E43431", "#5D76F4", "#FBCF00", "#3DA16C", "#942FA4",
+                             "#EF8A1A", "#15D6F6", "#D293B7", "#672B08", "#BBF88E",
+                             "#001A5E", "#727174", "#FCFBF9"};
     for (int i = 0; i < 13; ++i) p.balls[i] = hex(balls[i]);
     for (int i = 0; i < 9; ++i) {
         bool dark = i >= 4;

@@ -33,9 +33,9 @@ void drawStand(cairo_t* cr, double cx, double anchorY, int capacity, const Palet
     auto tube = [&](cairo_t* m) { roundedRect(m, x, top + 6, w, bottom - top - 6, r); };
     softShadow(cr, tube, 0, 3, 8, {0, 0, 0, 0.16});
     // glass: a faint light body, darker towards the walls so it reads as a cylinder on light
-    // skins and as a lit tube on dark ones
+    // skins and as a lit tube on dark ones; light enough not to wash out the balls behind it
     tube(cr);
-    setColour(cr, {1, 1, 1, 0.24});
+    setColour(cr, {1, 1, 1, 0.13});
     cairo_fill_preserve(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
     cairo_pattern_add_color_stop_rgba(p, 0, edge.r, edge.g, edge.b, 0.16);
