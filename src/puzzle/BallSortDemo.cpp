@@ -1,6 +1,7 @@
 #include "puzzle/BallSortDemo.h"
 
 #include "app/GameState.h"
+#include "app/Navigator.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
@@ -9,7 +10,6 @@
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
-#include "puzzle/BallSortMix.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -121,7 +121,7 @@ BallSortDemo::BallSortDemo() {
         tw::seq(tw::scaleTo(0.3, layout::kHandScale), tw::scaleTo(0.3, layout::kHandPulseScale))));
 
     tw::addTouchListener(this, [this](const tw::Touch& t) { return onTouchBegan(t); });
-    tw::engine().events().setEnabled(false);
+    entranceLock_ = tw::engine().events().lock();
     scheduleOnce(
         "setTouchOn", [this](float) { setTouchOn(); }, kEntranceLock);
 
@@ -140,7 +140,7 @@ std::unique_ptr<tw::Scene> BallSortDemo::scene() {
 
 void BallSortDemo::setTouchOn() {
     gameState().isPushScene = false;
-    tw::engine().events().setEnabled(true);
+    entranceLock_.release();
 }
 
 void BallSortDemo::vibrateOnOff() {
@@ -211,5 +211,5 @@ void BallSortDemo::complete() {
         gameState().whichSubLevel = storedProgress(0);
     gameState().whichSubLevel =
         std::clamp(gameState().whichSubLevel, 0, std::max(packLevels(0) - 1, 0));
-    engine.director().replaceSceneWithFade(BallSortMix::scene(), 1);
+    navigator().goTo(Screen::Game, 1);
 }

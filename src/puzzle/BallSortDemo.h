@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/Geometry.h"
+#include "engine/InputLock.h"
 #include "engine/Node.h"
 #include "puzzle/model/Play.h"
 
@@ -64,6 +65,7 @@ private:
     std::array<tw::Sprite*, kCapacity> balls_{};
     tw::Sprite* hand_ = nullptr;
     Play play_;
+    tw::InputLock entranceLock_; // no input until the entrance is over
     // The stand the hand points at: the left one, then the right one, then none.
     int pointedStand_ = 1;
 };

@@ -3,6 +3,7 @@
 #include "puzzle/BallSortMix.h"
 
 #include "app/GameState.h"
+#include "app/Overlays.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -11,8 +12,6 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Sprite.h"
-#include "popups/Setting.h"
-#include "rewards/Theme.h"
 
 #include <cstdio>
 #include <string>
@@ -121,11 +120,11 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
         // Once the game has started, Back opens the settings popup (no re-skin wait here).
         if (key == tw::KeyCode::Back && self->started_) {
             gameState().isPushScene = true;
-            self->addChild(Setting::create(), 500);
+            overlays().open(Overlay::Settings, self, kPopupZ);
         }
     });
     m.keyPadDisable();
-    tw::engine().events().setEnabled(false);
+    m.entranceLock_ = tw::engine().events().lock();
     m.scheduleOnce(
         "setTouchOn", [self](float) { self->setTouchOn(); }, 0.5f);
     m.scheduleOnce(
@@ -183,7 +182,7 @@ void BallSortMix::layoutHeadsUp() {
 
 void BallSortMix::setTouchOn() {
     gameState().isPushScene = false;
-    tw::engine().events().setEnabled(true);
+    entranceLock_.release();
 }
 
 void BallSortMix::keyPadEnable() {
@@ -227,7 +226,9 @@ bool BallSortMix::themeButtonTouched(tw::Vec2 at) {
     gameState().isTheme = true;
     setMarked(true);
     schedule("updateSetting1", [this](float) { updateSetting1(); });
-    animate(themeButton_, pressThen(tw::callFunc([this] { addChild(Theme::create(), 500); }), 1));
+    animate(
+        themeButton_,
+        pressThen(tw::callFunc([this] { overlays().open(Overlay::ThemeShop, this, kPopupZ); }), 1));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Action.h"
 #include "engine/Geometry.h"
+#include "engine/InputLock.h"
 #include "engine/Node.h"
 #include "puzzle/model/LevelDecode.h"
 #include "puzzle/model/Play.h"
@@ -29,6 +30,9 @@ struct Touch;
 class BallSortMix : public tw::Layer {
 public:
     static constexpr int kHistorySize = Play::kHistorySize; // moves that can be taken back
+    // Local z-orders of what opens over the game: the settings popup and theme shop, the
+    // end-of-level panels, and the rate-us popup above a panel.
+    static constexpr int kPopupZ = 500, kPanelZ = 1000, kRateUsZ = 2000;
 
     BallSortMix();
     ~BallSortMix() override;
@@ -192,6 +196,7 @@ private:
     tw::Sprite* themeButton_ = nullptr;
     tw::Sprite* startHint_ = nullptr;
     tw::KeyListener* backKey_ = nullptr;
+    tw::InputLock entranceLock_; // no input until the entrance is over
 
     // The extra-stand offer while it is open. Its buttons answer once it has grown in (none of
     // its three parts still growing), and no more once one of them has been pressed.

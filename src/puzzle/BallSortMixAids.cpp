@@ -3,6 +3,7 @@
 #include "puzzle/BallSortMix.h"
 
 #include "app/GameState.h"
+#include "app/Navigator.h"
 #include "app/Progress.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
@@ -12,7 +13,6 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
-#include "menus/LMBallSort.h"
 #include "platform/PlatformBridge.h"
 
 #include <cstdio>
@@ -263,10 +263,7 @@ void BallSortMix::closeOffer(bool watch) {
                           watchButton_ = closeButton_ = nullptr;
                           offerClosing_ = false;
                           keyPadEnable();
-                          if (!watch)
-                              tw::engine().events().setEnabled(true);
-                          else
-                              startRewardedVideo("getReward", &BallSortMix::getReward);
+                          if (watch) startRewardedVideo("getReward", &BallSortMix::getReward);
                       })));
 }
 
@@ -315,9 +312,5 @@ void BallSortMix::skipStep() {
         store().flush();
     }
     ++gameState().whichSubLevel;
-    tw::Director& director = tw::engine().director();
-    if (gameState().whichSubLevel < packSize)
-        director.replaceSceneWithFade(BallSortMix::scene(), 1);
-    else
-        director.replaceSceneWithFade(LMBallSort::scene(), 1);
+    navigator().goTo(gameState().whichSubLevel < packSize ? Screen::Game : Screen::GameModeMenu, 1);
 }

@@ -4,6 +4,7 @@
 #include "puzzle/BallSortMix.h"
 
 #include "app/GameState.h"
+#include "app/Overlays.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -11,10 +12,6 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Sprite.h"
-#include "popups/RateUsPopup.h"
-#include "popups/Setting.h"
-#include "rewards/LCBallSort.h"
-#include "rewards/LCBallSortGift.h"
 
 namespace {
 
@@ -59,7 +56,8 @@ bool BallSortMix::buttonsTouched(tw::Vec2 at, bool& continueToStands) {
         schedule("updateSetting", [this](float) { updateSetting(); });
         animate(settingsButton_,
                 tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                        tw::callFunc([this] { addChild(Setting::create(), 500); }), tw::delay(1)));
+                        tw::callFunc([this] { overlays().open(Overlay::Settings, this, kPopupZ); }),
+                        tw::delay(1)));
         return true;
     }
     if (hit(undoButton_)) {
@@ -222,18 +220,18 @@ void BallSortMix::ending() {
     const bool rateUsLevel = gameState().whichSubLevel == 4 || gameState().whichSubLevel == 14 ||
                              gameState().whichSubLevel == 24;
     if (gameState().whichLevel == 0 && !rated && rateUsLevel) {
-        runAction(
-            tw::seq(tw::delay(1.5), tw::callFunc([this] { addChild(LCBallSort::create(), 1000); }),
-                    tw::delay(1), tw::callFunc([this] { addChild(RateUsPopup::create(), 2000); })));
+        runAction(tw::seq(
+            tw::delay(1.5),
+            tw::callFunc([this] { overlays().open(Overlay::LevelComplete, this, kPanelZ); }),
+            tw::delay(1),
+            tw::callFunc([this] { overlays().open(Overlay::RateUs, this, kRateUsZ); })));
         return;
     }
     // Every fourth level brings the gift, except the tenth levels, which have their own reward.
     const bool gift =
         (gameState().whichSubLevel + 1) % 10 != 0 && gameState().whichSubLevel % 4 == 3;
     runAction(tw::seq(tw::delay(1), tw::callFunc([this, gift] {
-                          if (gift)
-                              addChild(LCBallSortGift::create(), 1000);
-                          else
-                              addChild(LCBallSort::create(), 1000);
+                          overlays().open(gift ? Overlay::Gift : Overlay::LevelComplete, this,
+                                          kPanelZ);
                       })));
 }
