@@ -1,4 +1,5 @@
-// Solver: known small positions, replayable answers, shortest lengths and honest give-ups.
+// Solver: known small positions, replayable answers, shortest lengths, honest give-ups and
+// solving in slices.
 #include <algorithm>
 #include <deque>
 #include <random>
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "puzzle/model/Catalogue.h"
+#include "puzzle/model/LevelDecode.h"
 #include "puzzle/model/Solver.h"
+#include "puzzle/model/SolverMoves.h"
 
 namespace {
 
@@ -56,6 +60,28 @@ TEST(Solver, ProvesUnsolvablePositions) {
     const Board locked(2, {{0, 1}, {1, 0}, {}}, {false, false, true});
     EXPECT_EQ(solve(locked).status, SolveStatus::Unsolvable);
     EXPECT_EQ(solve(locked, {0, 1000}).status, SolveStatus::Unsolvable) << "fallback proves it too";
+}
+
+TEST(Solver, BallsOnLockedStandsMayLeaveForAnEmptyOpenStand) {
+    // Both balls of colour 1 sit alone on locked stands: the first must go to the empty open
+    // stand, a move that is pointless between open stands but not off a locked one.
+    const Board b(2, {{}, {1}, {1}}, {false, true, true});
+    for (const SolveLimits limits : {SolveLimits{}, SolveLimits{0, 1000}}) {
+        const Solution s = solve(b, limits);
+        ASSERT_EQ(s.status, SolveStatus::Solved);
+        EXPECT_EQ(s.moves.size(), 2u);
+        EXPECT_TRUE(replaysToSolved(b, s.moves));
+    }
+}
+
+TEST(Solver, ABoundThatColoursFillingTwoStandsWouldBreakStaysBelowTheTruth) {
+    // Colour 0 fills two stands: both its bottom runs may stay where they are.
+    const Board b(2, {{0, 1}, {0, 1}, {0}, {0}, {}});
+    const Solution s = solve(b);
+    ASSERT_EQ(s.status, SolveStatus::Solved);
+    EXPECT_TRUE(s.shortest);
+    EXPECT_EQ(s.moves.size(), 4u);
+    EXPECT_LE(s.lowerBound, 4);
 }
 
 namespace {
@@ -141,4 +167,56 @@ TEST(Solver, GivesUpPlainlyWhenTheBudgetRunsOut) {
 
 TEST(Solver, BoardsItCannotHoldAreNotSearched) {
     EXPECT_EQ(solve(Board(3, {{0, 15, 0}, {}})).status, SolveStatus::GaveUp);
+}
+
+TEST(Solver, ChildBoundsMatchTheBoundOfTheChild) {
+    // Each child's bound is worked out from what the move changes; it must be the bound of the
+    // child itself, or A* would stop being shortest. Positions along real solutions and random
+    // ones from the first levels of every pack, with and without a colour filling two stands.
+    std::mt19937 rng(3);
+    int children = 0;
+    for (int p = 0; p < kPackCount; ++p)
+        for (int l = 0; l < 6; ++l) {
+            const auto& e = levelEntry(p, l);
+            Board b = startBoard(decodeLevel(e.tubes, e.extraStand));
+            for (int step = 0; step < 30; ++step) {
+                solver::Position pos;
+                ASSERT_TRUE(solver::toPosition(b, pos));
+                const solver::Expansion here(pos);
+                here.forEachChild(pos.lowerBound(), {solver::kNoStand, 0},
+                                  [&](const solver::Position& child, const solver::ChildMove& cm) {
+                                      EXPECT_EQ(cm.bound, child.lowerBound()) << p << " " << l;
+                                      ++children;
+                                  });
+                const auto moves = b.legalMoves();
+                if (moves.empty()) break;
+                b.apply(moves[rng() % moves.size()]);
+            }
+        }
+    EXPECT_GT(children, 1000);
+}
+
+TEST(SteppedSolve, SlicesEndExactlyAsOneRun) {
+    // Levels that need a few hundred to tens of thousands of states, in both searches.
+    const std::pair<int, int> levels[] = {{0, 249}, {1, 349}, {4, 136}};
+    for (const auto& [p, l] : levels)
+        for (const SolveLimits limits :
+             {SolveLimits{}, SolveLimits{0, 1000000}, SolveLimits{300, 1000000}}) {
+            const auto& e = levelEntry(p, l);
+            const Board b = startBoard(decodeLevel(e.tubes, e.extraStand));
+            const Solution whole = solve(b, limits);
+            for (const std::size_t work : {std::size_t{1}, std::size_t{37}, std::size_t{5000}}) {
+                SteppedSolve run(b, limits);
+                int steps = 0;
+                while (!run.step(work)) ++steps;
+                const Solution& sliced = run.solution();
+                EXPECT_EQ(sliced.status, whole.status) << p << " " << l << " " << work;
+                EXPECT_EQ(sliced.moves, whole.moves) << p << " " << l << " " << work;
+                EXPECT_EQ(sliced.statesSearched, whole.statesSearched) << p << " " << l;
+                EXPECT_EQ(sliced.shortest, whole.shortest) << p << " " << l;
+                if (work == 1) {
+                    EXPECT_GT(steps, 10) << "one unit of work is one state or move";
+                }
+            }
+        }
 }
