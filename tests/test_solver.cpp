@@ -1,5 +1,5 @@
-// Solver: known small positions, replayable answers, shortest lengths, honest give-ups and
-// solving in slices.
+// Solver: known small positions, replayable answers, shortest lengths, honest give-ups, solving
+// in slices and the solvability judge.
 #include <algorithm>
 #include <deque>
 #include <random>
@@ -9,6 +9,7 @@
 
 #include "puzzle/model/Catalogue.h"
 #include "puzzle/model/LevelDecode.h"
+#include "puzzle/model/SolvabilityJudge.h"
 #include "puzzle/model/Solver.h"
 #include "puzzle/model/SolverMoves.h"
 
@@ -219,4 +220,78 @@ TEST(SteppedSolve, SlicesEndExactlyAsOneRun) {
                 }
             }
         }
+}
+
+TEST(SolvabilityJudge, VerdictsOnSmallPositions) {
+    struct Case {
+        const char* name;
+        Board board;
+        Verdict verdict;
+        int finish;
+    };
+    const Case cases[] = {
+        {"already solved", Board(2, {{0, 0}, {}}), Verdict::Solvable, 0},
+        {"three moves", Board(2, {{0, 1}, {1, 0}, {}}), Verdict::Solvable, 3},
+        {"no room and nothing locked", Board(2, {{0, 1}, {1, 0}}), Verdict::NoWayOut, -1},
+        {"a locked empty stand would do", Board(2, {{0, 1}, {1, 0}, {}}, {false, false, true}),
+         Verdict::NoWayOutUnlessOpened, -1},
+        // The locked stand is finished: opening it gives no room.
+        {"opening gives nothing", Board(2, {{0, 1}, {1, 0}, {2, 2}}, {false, false, true}),
+         Verdict::NoWayOut, -1},
+        // Two locked stands alike are one try; the second, unlike them, is the one that helps.
+        {"the second kind of locked stand helps",
+         Board(2, {{0, 1}, {1, 0}, {2, 2}, {2, 2}, {}}, {false, false, true, true, true}),
+         Verdict::NoWayOutUnlessOpened, -1},
+    };
+    for (const auto& c : cases) {
+        SolvabilityJudge judge(c.board);
+        EXPECT_EQ(judge.verdict(), Verdict::Pending) << c.name;
+        const SolvabilityJudge whole = judgeToTheEnd(c.board);
+        EXPECT_EQ(whole.verdict(), c.verdict) << c.name;
+        EXPECT_EQ(whole.shortestFinish(), c.finish) << c.name;
+        while (judge.step(1) == Verdict::Pending) {
+        }
+        EXPECT_EQ(judge.verdict(), c.verdict) << c.name << " in slices";
+        EXPECT_EQ(judge.shortestFinish(), c.finish) << c.name << " in slices";
+    }
+}
+
+TEST(SolvabilityJudge, SaysNotProvenWhenTheBudgetRunsOut) {
+    const Board b(4, {{0, 1, 2, 3}, {1, 2, 3, 0}, {2, 3, 0, 1}, {3, 0, 1, 2}, {}, {}});
+    const SolvabilityJudge judge = judgeToTheEnd(b, {5, 5});
+    EXPECT_EQ(judge.verdict(), Verdict::NotProven);
+    EXPECT_EQ(judge.shortestFinish(), -1);
+    EXPECT_GT(judge.statesSearched(), 5u);
+    // With room enough the same position is settled.
+    EXPECT_EQ(judgeToTheEnd(b).verdict(), Verdict::Solvable);
+}
+
+TEST(SolvabilityJudge, AlongAShortestSolutionTheFinishShrinksByOneEachMove) {
+    for (const auto& [p, l] : {std::pair{0, 3}, std::pair{2, 0}, std::pair{4, 45}}) {
+        const auto& e = levelEntry(p, l);
+        Board b = startBoard(decodeLevel(e.tubes, e.extraStand));
+        const Solution s = solve(b);
+        ASSERT_TRUE(s.shortest);
+        for (std::size_t i = 0; i <= s.moves.size(); ++i) {
+            const SolvabilityJudge judge = judgeToTheEnd(b);
+            ASSERT_EQ(judge.verdict(), Verdict::Solvable) << p << " " << l << " move " << i;
+            EXPECT_EQ(judge.shortestFinish(), static_cast<int>(s.moves.size() - i)) << i;
+            if (i < s.moves.size()) {
+                ASSERT_TRUE(b.apply(s.moves[i]));
+            }
+        }
+    }
+}
+
+TEST(SolvabilityJudge, AnEarnedStandCountsOnceItIsThere) {
+    // Pack 0 level 3 after two moves: stuck with its stands as they start, free again with the
+    // free stand of every tenth level opened.
+    const auto& e = levelEntry(0, 2);
+    const LevelFields f = decodeLevel(e.tubes, e.extraStand);
+    for (const bool earned : {false, true}) {
+        Board b = startBoard(f, earned);
+        for (const Move m : {Move{5, 0}, Move{2, 5}}) ASSERT_TRUE(b.apply(m));
+        EXPECT_EQ(judgeToTheEnd(b).verdict(),
+                  earned ? Verdict::Solvable : Verdict::NoWayOutUnlessOpened);
+    }
 }

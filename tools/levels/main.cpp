@@ -1,9 +1,10 @@
-// tintwell-levels: export, verify, solve, stats and generate the level catalogue.
+// tintwell-levels: export, verify, solve, check, stats and generate the level catalogue.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,14 @@
 #include "puzzle/model/Catalogue.h"
 #include "puzzle/model/CatalogueCheck.h"
 #include "puzzle/model/LevelDecode.h"
+#include "puzzle/model/SolvabilityJudge.h"
 #include "puzzle/model/Solver.h"
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: tintwell-levels export | verify | solve PACK LEVEL | stats | "
-                 "generate [--out FILE]\n";
+    std::cerr << "usage: tintwell-levels export | verify | solve PACK LEVEL | "
+                 "check PACK LEVEL [FROM TO]... | stats | generate [--out FILE]\n";
     return 2;
 }
 
@@ -54,6 +56,48 @@ int solveLevel(int pack, int level) {
               << (s.shortest ? " (shortest)" : " (not proven shortest)") << ", " << s.statesSearched
               << " states\n";
     return 0;
+}
+
+// Replays moves from a level's start and says whether the position reached can still be solved
+// with the stands open in it. The moves are stand numbers in pairs, in as many arguments as
+// wanted ("3 5" or 3 5).
+int checkMoves(int pack, int level, const std::vector<std::string>& args) {
+    std::string text;
+    for (const auto& a : args) text += a + ' ';
+    std::istringstream numbers(text);
+    std::vector<int> stands;
+    for (std::string word; numbers >> word;) {
+        int n = 0;
+        if (!parseNumber(word.c_str(), 0, 1 << 20, n)) return usage();
+        stands.push_back(n);
+    }
+    if (stands.size() % 2 != 0) return usage();
+    const auto& e = levelEntry(pack, level - 1);
+    Board board = startBoard(decodeLevel(e.tubes, e.extraStand));
+    for (std::size_t i = 0; i < stands.size(); i += 2) {
+        const Move m{stands[i], stands[i + 1]};
+        if (!board.apply(m)) {
+            std::cerr << "illegal move " << i / 2 + 1 << ": " << m.toString() << '\n';
+            return 1;
+        }
+    }
+    // Room enough for a shortest finish from any position of the catalogue's levels.
+    const SolvabilityJudge judge = judgeToTheEnd(board, {2000000, 4000000});
+    switch (judge.verdict()) {
+    case Verdict::Solvable:
+        if (judge.shortestFinish() >= 0)
+            std::cout << "solvable " << judge.shortestFinish() << '\n';
+        else
+            std::cout << "solvable (no shortest finish found within the budget)\n";
+        return 0;
+    case Verdict::NoWayOut:
+    case Verdict::NoWayOutUnlessOpened:
+        std::cout << "no way out\n";
+        return 0;
+    default:
+        std::cout << "not proven after " << judge.statesSearched() << " states\n";
+        return 1;
+    }
 }
 
 int stats() {
@@ -141,6 +185,13 @@ int main(int argc, char** argv) {
             !parseNumber(argv[3], 1, kPackSizes[pack], level))
             return usage();
         return solveLevel(pack, level);
+    }
+    if (command == "check" && argc >= 4) {
+        int pack = 0, level = 0;
+        if (!parseNumber(argv[2], 0, kPackCount - 1, pack) ||
+            !parseNumber(argv[3], 1, kPackSizes[pack], level))
+            return usage();
+        return checkMoves(pack, level, std::vector<std::string>(argv + 4, argv + argc));
     }
     if (command == "generate") {
         if (argc == 2) return generate(TINTWELL_CATALOGUE_FILE);
