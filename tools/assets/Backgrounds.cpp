@@ -211,16 +211,20 @@ void paintBackgrounds(Studio& s) {
         cairo_fill(c.cr());
         s.save(c, "bg_blank.png");
     }
-    for (const char* name : {"bg_up_panel.png", "b_lvl_panel.png"}) {
-        Canvas c(768, 124);
+    // The heads-up strip. The game's is deeper: stretched 1.7 times on tall phones, its edge
+    // runs under the coin counter that the panels and the shop show below the heads-up row, so
+    // the counter sits on the strip instead of hanging below it, and above the start hint.
+    for (auto [name, height] : {std::pair{"bg_up_panel.png", 148}, {"b_lvl_panel.png", 124}}) {
+        Canvas c(768, height);
         cairo_t* cr = c.cr();
-        softShadow(cr, [](cairo_t* m) { roundedRect(m, -40, -60, 848, 176, 36); }, 0, 2, 10,
+        double line = height - 10;
+        softShadow(cr, [&](cairo_t* m) { roundedRect(m, -40, -60, 848, line + 62, 36); }, 0, 2, 10,
                    {0, 0, 0, 0.12});
-        roundedRect(cr, -40, -60, 848, 176, 36);
-        fillVertical(cr, 0, 116, {1, 1, 1, 0.42}, {1, 1, 1, 0.26});
+        roundedRect(cr, -40, -60, 848, line + 62, 36);
+        fillVertical(cr, 0, line + 2, {1, 1, 1, 0.42}, {1, 1, 1, 0.26});
         cairo_new_path(cr);
-        cairo_move_to(cr, 0, 114);
-        cairo_line_to(cr, 768, 114);
+        cairo_move_to(cr, 0, line);
+        cairo_line_to(cr, 768, line);
         setColour(cr, {1, 1, 1, 0.6});
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);

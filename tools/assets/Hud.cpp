@@ -13,31 +13,38 @@ struct HudSet {
     Colour badge, badgeRim;  // the count badge behind the undo counter
 };
 
+// The heads-up buttons are 80 high: on tall phones the coin counter of the panels and the shop
+// sits 57 below their row, and their lower half and its upper half share those 57.
+constexpr int kHudHeight = 80;
+constexpr double kBodyHeight = 70, kFaceY = 35;
+
 void roundButton(Studio& s, const std::string& name, const HudSet& set,
                  const std::function<void(cairo_t*, double, double, double, Colour)>& glyph) {
-    Canvas c(88, 88);
-    buttonBody(c.cr(), 3, 3, 82, 80, set.body, 24);
-    glyph(c.cr(), 44, 40, 46, set.glyph);
+    Canvas c(88, kHudHeight);
+    buttonBody(c.cr(), 3, 3, 82, kBodyHeight, set.body, 24);
+    glyph(c.cr(), 44, kFaceY, 44, set.glyph);
     s.save(c, name);
 }
 
 // The undo button: arrow on the left, the count label's badge on the right, centred on the
-// label's place (90, 43); the badge is wide enough for the label's 50-unit digit.
+// label's place (90, 43) from the bottom left; the badge is wide enough for the label's 50-unit
+// digit.
 void undoButton(Studio& s, const std::string& name, const HudSet& set, bool video) {
-    Canvas c(120, 86);
+    Canvas c(120, kHudHeight);
     cairo_t* cr = c.cr();
-    buttonBody(cr, 3, 3, 114, 78, set.body, 24);
-    icon::undo(cr, 40, 38, 44, set.glyph);
+    const double badgeY = kHudHeight - 43;
+    buttonBody(cr, 3, 3, 114, kBodyHeight, set.body, 24);
+    icon::undo(cr, 40, kFaceY, 42, set.glyph);
     if (video) {
-        circle(cr, 90, 42, 20);
+        circle(cr, 90, badgeY, 20);
         setColour(cr, hex("#FF9F1C"));
         cairo_fill_preserve(cr);
         setColour(cr, {1, 1, 1, 1});
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        icon::video(cr, 90, 42, 24, {1, 1, 1, 1});
+        icon::video(cr, 90, badgeY, 24, {1, 1, 1, 1});
     } else {
-        circle(cr, 90, 43, 24);
+        circle(cr, 90, badgeY, 23);
         setColour(cr, set.badge);
         cairo_fill_preserve(cr);
         setColour(cr, set.badgeRim);
@@ -48,17 +55,17 @@ void undoButton(Studio& s, const std::string& name, const HudSet& set, bool vide
 }
 
 void skipButton(Studio& s, const std::string& name, const HudSet& set) {
-    Canvas c(114, 86);
+    Canvas c(114, kHudHeight);
     cairo_t* cr = c.cr();
-    buttonBody(cr, 3, 3, 108, 78, set.body, 24);
-    icon::skip(cr, 46, 38, 46, set.glyph);
-    circle(cr, 90, 58, 15);
+    buttonBody(cr, 3, 3, 108, kBodyHeight, set.body, 24);
+    icon::skip(cr, 46, kFaceY, 44, set.glyph);
+    circle(cr, 90, 53, 14);
     setColour(cr, hex("#FF9F1C"));
     cairo_fill_preserve(cr);
     setColour(cr, {1, 1, 1, 1});
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    icon::video(cr, 90, 58, 18, {1, 1, 1, 1});
+    icon::video(cr, 90, 53, 17, {1, 1, 1, 1});
     s.save(c, name);
 }
 
@@ -111,11 +118,12 @@ void paintHud(Studio& s) {
         plusThree(s, set->prefix + "hint_+3_icon.png", *set);
         tapToStart(s, isDark ? "tap_to_s_tex_1.png" : "tap_to_s_tex_0.png", isDark);
     }
-    // theme button before the first tap, with a pulsing alert dot at its top right
+    // theme button before the first tap, with a pulsing alert dot at its top right; as high as
+    // the heads-up buttons whose place it takes
     {
-        Canvas c(96, 96);
-        buttonBody(c.cr(), 3, 3, 90, 88, s.pal.purple, -1);
-        icon::palette(c.cr(), 48, 44, 56, {1, 1, 1, 1});
+        Canvas c(88, kHudHeight);
+        buttonBody(c.cr(), 3, 3, 82, kBodyHeight, s.pal.purple, -1);
+        icon::palette(c.cr(), 44, kFaceY, 50, {1, 1, 1, 1});
         s.save(c, "hoop_pop_btn.png");
     }
     for (const char* name : {"hoop_pop_alert_btn.png", "alert_icon.png"}) {

@@ -1,5 +1,5 @@
-// The two end-of-level panels: board, turning shine, progress pole, coin counter, gems, the gift
-// box in its parts and the prizes.
+// The two end-of-level panels: board, turning shine, progress pole, coin counter, gems and the
+// buttons (the gift box and its prizes are in Gift.cpp).
 #include "Icons.h"
 #include "Shapes.h"
 #include "Studio.h"
@@ -68,109 +68,26 @@ void pole(Studio& s) {
     s.save(b, "poll_progress.png");
 }
 
-// Coin counter: the count label sits at (w / 2 + 27, h / 2 - 2), right of the gem.
+// Coin counter: the count label sits at (w / 2 + 27, h / 2 - 2), right of the gem. It is low
+// enough (its disc 46 across) to stay clear of the heads-up buttons 57 above it on tall phones.
 void coinCounter(Studio& s) {
-    Canvas c(150, 58);
+    Canvas c(150, 52);
     cairo_t* cr = c.cr();
-    pill(cr, 14, 6, 132, 46);
-    setColour(cr, {0.04, 0.1, 0.22, 0.62});
+    pill(cr, 14, 5, 132, 42);
+    setColour(cr, {0.04, 0.1, 0.22, 0.72});
     cairo_fill_preserve(cr);
     setColour(cr, {1, 1, 1, 0.7});
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
     // the gem's disc and its rim stay clear of the canvas edge, so no side of it is cut flat
-    softShadow(cr, [](cairo_t* m) { circle(m, 29, 29, 23); }, 0, 2, 3, {0, 0, 0, 0.3});
-    circle(cr, 29, 29, 25);
-    fillVertical(cr, 4, 54, hex("#FFFFFF"), hex("#DDEBF5"), true);
+    softShadow(cr, [](cairo_t* m) { circle(m, 26, 26, 20); }, 0, 2, 3, {0, 0, 0, 0.3});
+    circle(cr, 26, 26, 22);
+    fillVertical(cr, 4, 48, hex("#FFFFFF"), hex("#DDEBF5"), true);
     setColour(cr, s.pal.boardRim);
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
-    icon::gem(cr, 29, 28, 38, s.pal.gem);
+    icon::gem(cr, 26, 25, 34, s.pal.gem);
     s.save(c, "h_coin_btn.png");
-}
-
-// The box parts share one canvas and are stacked at its centre: body, gems, prize, lid.
-constexpr int kBox = 240;
-
-void giftBox(Studio& s) {
-    Colour box = s.pal.pink, ribbon = s.pal.gold;
-    {
-        Canvas c(kBox, kBox);
-        cairo_t* cr = c.cr();
-        double x = 34, y = 112, w = 172, h = 112;
-        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 4, w, h, 14); }, 0, 3, 8,
-                   {0, 0, 0, 0.3});
-        roundedRect(cr, x, y, w, h, 14);
-        fillVertical(cr, y, y + h, lighten(box, 0.1), darken(box, 0.12), true);
-        setColour(cr, darken(box, 0.35));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, kBox / 2.0 - 14, y, 28, h);
-        setColour(cr, ribbon);
-        cairo_fill(cr);
-        cairo_rectangle(cr, x + 2, y, w - 4, 10);
-        setColour(cr, withAlpha(darken(box, 0.5), 0.35));
-        cairo_fill(cr);
-        s.save(c, "gift_box_down.png");
-    }
-    {
-        Canvas c(kBox, kBox);
-        cairo_t* cr = c.cr();
-        const double spots[7][3] = {{78, 106, 30},  {120, 96, 36}, {162, 106, 30}, {98, 112, 26},
-                                    {142, 112, 26}, {60, 114, 20}, {180, 114, 20}};
-        const char* tones[3] = {"#38C6F4", "#8E6CF0", "#2ED3A0"};
-        for (int i = 0; i < 7; ++i)
-            icon::gem(cr, spots[i][0], spots[i][1], spots[i][2] * 1.3, hex(tones[i % 3]));
-        s.save(c, "gift_box_gems.png");
-    }
-    {
-        Canvas c(kBox, kBox);
-        cairo_t* cr = c.cr();
-        double x = 24, y = 84, w = 192, h = 40;
-        softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 4, w, h, 12); }, 0, 3, 6,
-                   {0, 0, 0, 0.3});
-        roundedRect(cr, x, y, w, h, 12);
-        fillVertical(cr, y, y + h, lighten(box, 0.25), box, true);
-        setColour(cr, darken(box, 0.35));
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, kBox / 2.0 - 14, y, 28, h);
-        setColour(cr, ribbon);
-        cairo_fill(cr);
-        for (int side = -1; side <= 1; side += 2) {
-            cairo_save(cr);
-            cairo_translate(cr, kBox / 2.0 + side * 28, y - 18);
-            cairo_rotate(cr, side * 0.45);
-            cairo_scale(cr, 1.7, 1);
-            circle(cr, 0, 0, 15);
-            cairo_restore(cr);
-            setColour(cr, ribbon);
-            cairo_set_line_width(cr, 9);
-            cairo_stroke_preserve(cr);
-            setColour(cr, darken(ribbon, 0.3));
-            cairo_set_line_width(cr, 2);
-            cairo_stroke(cr);
-        }
-        circle(cr, kBox / 2.0, y - 4, 12);
-        setColour(cr, darken(ribbon, 0.1));
-        cairo_fill(cr);
-        s.save(c, "gift_box_up.png");
-    }
-    const char* amounts[assetnames::kGemPrizes] = {"125", "150", "175"};
-    for (int g = 0; g < assetnames::kGemPrizes; ++g) {
-        Canvas c(210, 84);
-        cairo_t* cr = c.cr();
-        icon::gem(cr, 44, 42, 64, s.pal.gem);
-        TextStyle t;
-        t.size = 62;
-        t.fill = s.pal.gold;
-        t.outline = darken(s.pal.orange, 0.45);
-        t.outlineWidth = 4;
-        t.shadow = {0, 0, 0, 0.35};
-        t.shadowDy = 4;
-        textAligned(cr, std::string("+") + amounts[g], 80, 42, -1, t);
-        s.save(c, assetnames::gemPrize(g));
-    }
 }
 
 } // namespace
@@ -192,7 +109,7 @@ void paintPanels(Studio& s) {
         icon::gem(c.cr(), 22, 22, 42, s.pal.gem);
         s.save(c, "diamond_partical_0.png");
     }
-    giftBox(s);
+    paintGift(s);
     auto arrow = [](cairo_t* cr, double x, double y, double sz) {
         icon::play(cr, x, y, sz, {1, 1, 1, 1});
     };

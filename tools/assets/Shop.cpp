@@ -160,9 +160,10 @@ void unlockButton(Studio& s, int page) {
 void paintShop(Studio& s) {
     {
         // board centred on (384, 418): its top edge carries the tabs at y 915 and the page
-        // title 57 below it
-        Canvas c(720, 990);
-        board(c.cr(), 0, 0, 720, 990, s.pal, "", s.pal.ribbon);
+        // title 57 below it; wide enough that "Not Enough Diamonds", centred on the unlock
+        // button at x 554, ends inside its rim
+        Canvas c(752, 990);
+        board(c.cr(), 0, 0, 752, 990, s.pal, "", s.pal.ribbon);
         s.save(c, "hoop_s_pop.png");
     }
     cell(s);

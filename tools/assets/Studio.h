@@ -45,6 +45,7 @@ void paintHud(Studio& s);
 void paintMenu(Studio& s);
 void paintLevelSelect(Studio& s);
 void paintPanels(Studio& s);
+void paintGift(Studio& s); // part of the panels
 void paintShop(Studio& s);
 void paintPopups(Studio& s);
 void paintParticles(Studio& s);
