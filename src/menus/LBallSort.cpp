@@ -5,6 +5,7 @@
 #include "app/Overlays.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -19,7 +20,6 @@
 namespace {
 
 namespace layout {
-constexpr tw::Vec2 kCentre{384, 512};
 // Header: everything hangs off the back button's height.
 constexpr tw::Vec2 kBackTall{60, 1220}, kBackPhone{60, 1130};
 constexpr float kPanelRaiseTall = 20, kPanelScaleYTall = 1.4f;
@@ -65,10 +65,11 @@ LBallSort::LBallSort() {
     backKey_->enabled = true;
 
     background_ = addChild(tw::Sprite::create("b_lvl_bg.png"));
-    background_->setPosition(layout::kCentre);
+    background_->setPosition(kit::kCentre);
     panel_ = addChild(tw::Sprite::create("b_lvl_panel.png"));
     backButton_ = addChild(tw::Sprite::create("b_lvl_back_btn.png"));
     themeButton_ = addChild(tw::Sprite::create("b_lvl_theme_btn.png"));
+    theme_.button = themeButton_;
     levelTag_ = addChild(tw::Sprite::create("level_tag.png"));
 
     if (gameState().isIphoneX) {
@@ -171,13 +172,11 @@ std::unique_ptr<LBallSort> LBallSort::create() {
 }
 
 std::unique_ptr<tw::Scene> LBallSort::scene() {
-    auto scene = std::make_unique<tw::Scene>();
-    scene->addChild(create());
-    return scene;
+    return kit::sceneOf<LBallSort>();
 }
 
 void LBallSort::clickedSound() {
-    tw::engine().audio().playEffect("tap wood level.mp3");
+    kit::playEffect("tap wood level.mp3");
 }
 
 void LBallSort::onButtonClick(tw::Button* sender, tw::Button::TouchEventType type) {
@@ -187,7 +186,7 @@ void LBallSort::onButtonClick(tw::Button* sender, tw::Button::TouchEventType typ
     if (t < 0 || t >= levelCount_ || t > current_) return;
 
     gameState().whichSubLevel = t;
-    levelFaces_[t]->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
+    levelFaces_[t]->runAction(kit::pressThen(tw::delay(1)));
     clickedSound();
     scroll_->setTouchEnabled(false);
     leavingLock_ = tw::engine().events().lock();
@@ -210,21 +209,21 @@ bool LBallSort::onTouchBegan(const tw::Touch& touch) {
     if (gameState().isTheme) return true;
     tw::Engine& engine = tw::engine();
 
-    if (backButton_->boundingBox().containsPoint(at) &&
-        backButton_->numberOfRunningActions() == 0) {
-        backButton_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
+    if (backButton_->boundingBox().containsPoint(at) && !backBusy_) {
+        backBusy_ = true;
+        backButton_->runAction(
+            kit::pressThen(tw::delay(1), tw::callFunc([this] { backBusy_ = false; })));
         clickedSound();
         navigator().goTo(Screen::GameModeMenu, 1);
         leavingLock_ = engine.events().lock();
         backKey_->enabled = false;
-    } else if (themeButton_->boundingBox().containsPoint(at) && themeButton_->opacity() == 255) {
+    } else if (themeButton_->boundingBox().containsPoint(at) && !theme_.busy) {
         clickedSound();
         gameState().isTheme = true;
-        themeButton_->setOpacity(254);
-        themeButton_->runAction(tw::seq(
-            tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
+        theme_.set(true);
+        themeButton_->runAction(kit::pressThen(
             tw::callFunc([this] { overlays().open(Overlay::ThemeShop, this, layout::kThemeZ); }),
-            tw::delay(0.3), tw::callFunc([this] { themeButton_->setOpacity(255); })));
+            tw::delay(0.3), tw::callFunc([this] { theme_.set(false); })));
     }
     return true;
 }

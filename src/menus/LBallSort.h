@@ -2,6 +2,7 @@
 // five a row, with the solved, next and locked faces; a header with back and theme buttons.
 #pragma once
 
+#include "app/ScreenKit.h"
 #include "engine/Button.h"
 #include "engine/Input.h"
 #include "engine/InputLock.h"
@@ -52,6 +53,8 @@ private:
     tw::Sprite* backButton_ = nullptr;
     tw::Sprite* themeButton_ = nullptr;
     tw::Sprite* levelTag_ = nullptr;
+    bool backBusy_ = false; // the back button's press is running
+    kit::PressMark theme_;  // the theme button, busy until the shop is open
     tw::ScrollView* scroll_ = nullptr;
     int rowStart_ = 0, row_ = 0;
     int current_ = 0;

@@ -5,6 +5,7 @@
 #include "app/Navigator.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -24,7 +25,6 @@ namespace {
 
 // Layout of the menu in design units.
 namespace layout {
-constexpr tw::Vec2 kCentre{384, 512};
 constexpr tw::Vec2 kTitle{384, 1130};
 constexpr float kTitleSize = 70;
 constexpr tw::Color3B kInk{0, 47, 70}; // title and progress labels
@@ -69,15 +69,8 @@ tw::ActionPtr iconPulse() {
     return tw::repeatForever(tw::seq(tw::scaleTo(1.2, 1.03f), tw::scaleTo(1.2, 1)));
 }
 
-// A button is live while its opacity is 255: the press marks it 254 until the sequence ends.
-void press(tw::Node* button, double wait) {
-    button->setOpacity(254);
-    button->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(wait),
-                              tw::callFunc([button] { button->setOpacity(255); })));
-}
-
-bool isLive(const tw::Node* button, tw::Vec2 at) {
-    return button->opacity() == 255 && button->boundingBox().containsPoint(at);
+bool isLive(const kit::PressMark& mark, tw::Vec2 at) {
+    return !mark.busy && mark.button->boundingBox().containsPoint(at);
 }
 
 } // namespace
@@ -89,7 +82,7 @@ LMBallSort::LMBallSort() {
     gameState().adFlg = 0;
 
     background_ = addChild(tw::Sprite::create("bg_1.png"));
-    background_->setPosition(layout::kCentre);
+    background_->setPosition(kit::kCentre);
 
     soundButton_ = addChild(
         tw::Sprite::create(gameState().SFX ? "ms_sound_on_button.png" : "ms_sound_off_button.png"));
@@ -104,6 +97,10 @@ LMBallSort::LMBallSort() {
     title_->setPosition(layout::kTitle);
 
     rateButton_ = addChild(tw::Sprite::create("rate_us_button.png"));
+    sound_.button = soundButton_;
+    music_.button = musicButton_;
+    rate_.button = rateButton_;
+    moreGames_.button = moreGamesButton_;
 
     const float rowY = gameState().isIphoneX ? layout::kRowYTall : layout::kRowYPhone;
     moreGamesButton_->setPosition(layout::kMoreGamesX, rowY);
@@ -133,8 +130,9 @@ LMBallSort::LMBallSort() {
         // trailing wait keeps the button unpressable a moment longer.
         const float shift = i % 2 == 0 ? layout::kEntranceShift : -layout::kEntranceShift;
         button->setPosition(button->position() - tw::Vec2{shift, 0});
-        button->runAction(
-            tw::seq(tw::delay(0.3 + 0.2 * i), tw::moveBy(1, {shift, 0}), tw::delay(1)));
+        packBusy_[i] = true;
+        button->runAction(tw::seq(tw::delay(0.3 + 0.2 * i), tw::moveBy(1, {shift, 0}), tw::delay(1),
+                                  tw::callFunc([this, i] { packBusy_[i] = false; })));
 
         const int solved = storedProgress(i);
         tw::log("isLvlOpen[%d]=%d lvlDone[%d]=%d", i, packOpen_[i] ? 1 : 0, i, solved);
@@ -187,9 +185,7 @@ std::unique_ptr<LMBallSort> LMBallSort::create() {
 }
 
 std::unique_ptr<tw::Scene> LMBallSort::scene() {
-    auto scene = std::make_unique<tw::Scene>();
-    scene->addChild(create());
-    return scene;
+    return kit::sceneOf<LMBallSort>();
 }
 
 void LMBallSort::setTouchOn() {
@@ -199,7 +195,7 @@ void LMBallSort::setTouchOn() {
 }
 
 void LMBallSort::clickedSound() {
-    tw::engine().audio().playEffect(kClick);
+    kit::playEffect(kClick);
 }
 
 bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
@@ -208,8 +204,8 @@ bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
     tw::Engine& engine = tw::engine();
     tw::SettingsStore& store = engine.settings();
 
-    if (isLive(soundButton_, at)) {
-        press(soundButton_, 0.5);
+    if (isLive(sound_, at)) {
+        kit::pressMarked(sound_, 0.5);
         if (gameState().SFX) {
             soundButton_->setTexture("ms_sound_off_button.png");
             gameState().SFX = false;
@@ -222,8 +218,8 @@ bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
         }
         store.setBool(keys::isSFX, gameState().SFX);
         store.flush();
-    } else if (isLive(musicButton_, at)) {
-        press(musicButton_, 0.5);
+    } else if (isLive(music_, at)) {
+        kit::pressMarked(music_, 0.5);
         clickedSound();
         if (gameState().MUSIC) {
             musicButton_->setTexture("ms_music_off_button.png");
@@ -236,33 +232,33 @@ bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
         }
         store.setBool(keys::isMUSIC, gameState().MUSIC);
         store.flush();
-    } else if (isLive(rateButton_, at)) {
+    } else if (isLive(rate_, at)) {
         clickedSound();
-        press(rateButton_, 1);
+        kit::pressMarked(rate_, 1);
         plugins().review->show(true);
-    } else if (isLive(moreGamesButton_, at)) {
+    } else if (isLive(moreGames_, at)) {
         clickedSound();
-        press(moreGamesButton_, 1);
+        kit::pressMarked(moreGames_, 1);
         PlatformBridge::MoreGameLink(kMoreGamesUrl);
     }
 
     for (int i = 0; i < kPacks; ++i) {
         tw::Sprite* button = packButtons_[i];
         // Still flying in, or already pressed.
-        if (!isLive(button, at) || button->numberOfRunningActions() != 0) continue;
+        if (packBusy_[i] || !button->boundingBox().containsPoint(at)) continue;
         if (packOpen_[i]) {
             openPack(i);
         } else if (i >= 2) {
             // One popup at a time: a second locked pack pressed while the first one's popup is
             // on its way would stack a second popup whose backdrop nothing ever removes.
             const bool popupComing =
-                board_ || (pendingPack_ >= 0 && pendingPack_ < kPacks &&
-                           packButtons_[pendingPack_]->numberOfRunningActions());
+                board_ || (pendingPack_ >= 0 && pendingPack_ < kPacks && packBusy_[pendingPack_]);
             if (popupComing) break;
             clickedSound();
             pendingPack_ = i;
-            button->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                                      tw::callFunc([this] { funHintPopup(); }), tw::delay(1)));
+            packBusy_[i] = true;
+            button->runAction(kit::pressThen(tw::callFunc([this] { funHintPopup(); }), tw::delay(1),
+                                             tw::callFunc([this, i] { packBusy_[i] = false; })));
         }
         break;
     }
@@ -273,8 +269,9 @@ void LMBallSort::openPack(int pack) {
     tw::Engine& engine = tw::engine();
     tw::Sprite* button = packButtons_[pack];
     // Stays pressed: the menu is on its way out.
+    packBusy_[pack] = true;
     button->setOpacity(254);
-    button->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(2)));
+    button->runAction(kit::pressThen(tw::delay(2)));
     clickedSound();
     leavingLock_ = engine.events().lock();
     backKey_->enabled = false;
@@ -291,14 +288,14 @@ void LMBallSort::openPack(int pack) {
 }
 
 void LMBallSort::funHintPopup() {
-    tw::engine().audio().playEffect("pop open 2.mp3");
+    kit::playEffect("pop open 2.mp3");
 
     // The backdrop is a menu item without a callback: it takes every touch while the popup is up.
     backdropMenu_ = addChild(tw::Menu::create(), layout::kPopupZ);
     backdropMenu_->setPosition(0, 0);
     auto* backdrop =
         backdropMenu_->addChild(tw::MenuItemImage::create("bg_blank.png", "bg_blank.png"));
-    backdrop->setPosition(layout::kCentre);
+    backdrop->setPosition(kit::kCentre);
     backdrop->setScale(2, 2);
 
     board_ = addChild(tw::Sprite::create("gm_game_mode_pop.png"), layout::kPopupZ);
@@ -314,9 +311,12 @@ void LMBallSort::funHintPopup() {
     close->setScale(0);
     close->setPosition(layout::kClose);
 
+    // The buttons answer once they have grown in; the board is in place before them.
+    popupMoving_ = true;
     board_->runAction(tw::seq(tw::delay(0.1), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.1, 1)));
     unlock->runAction(tw::seq(tw::delay(0.2), tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1)));
-    close->runAction(tw::seq(tw::delay(0.2), tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1)));
+    close->runAction(tw::seq(tw::delay(0.2), tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1),
+                             tw::callFunc([this] { popupMoving_ = false; })));
 
     buttonMenu_ = addChild(tw::Menu::create(), layout::kPopupButtonsZ);
     buttonMenu_->setPosition(0, 0);
@@ -336,17 +336,15 @@ void LMBallSort::cancleBtnClicked() {
 void LMBallSort::closePopup(tw::Node* pressed, bool requestVideo) {
     if (!board_ || !unlockItem_ || !closeItem_) return;
     // Still appearing or already closing.
-    if (board_->numberOfRunningActions() == 1 || unlockItem_->numberOfRunningActions() == 1 ||
-        closeItem_->numberOfRunningActions() == 1)
-        return;
+    if (popupMoving_) return;
+    popupMoving_ = true;
     clickedSound();
-    pressed->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(0.1)));
+    pressed->runAction(kit::pressThen(tw::delay(0.1)));
     for (tw::Node* n : {static_cast<tw::Node*>(board_), static_cast<tw::Node*>(unlockItem_),
                         static_cast<tw::Node*>(closeItem_)})
         n->runAction(tw::seq(tw::delay(0.6), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.2, 0)));
 
-    runAction(tw::seq(tw::delay(0.8),
-                      tw::callFunc([] { tw::engine().audio().playEffect("pop back.mp3"); }),
+    runAction(tw::seq(tw::delay(0.8), tw::callFunc([] { kit::playEffect("pop back.mp3"); }),
                       tw::delay(0.5), tw::callFunc([this, requestVideo] {
                           backdropMenu_->removeFromParent();
                           buttonMenu_->removeFromParent();

@@ -2,6 +2,7 @@
 // locked pack for a rewarded video, and the more-games, rate, sound and music buttons.
 #pragma once
 
+#include "app/ScreenKit.h"
 #include "engine/InputLock.h"
 #include "engine/Node.h"
 
@@ -63,11 +64,14 @@ private:
     std::array<tw::Label*, kPacks> progressLabels_{};
     std::array<tw::ProgressBar*, kPacks> progressBars_{};
     std::array<bool, kPacks> packOpen_{};
+    // A pack button is busy while it flies in, while its press runs, and for good once opened.
+    std::array<bool, kPacks> packBusy_{};
     tw::Sprite* soundButton_ = nullptr;
     tw::Sprite* musicButton_ = nullptr;
     tw::Sprite* moreGamesButton_ = nullptr;
     tw::Sprite* rateButton_ = nullptr;
     tw::Label* title_ = nullptr;
+    kit::PressMark sound_, music_, rate_, moreGames_;
     int pendingPack_ = -1;
     int solvedCount_ = 0;
     // The unlock popup.
@@ -76,6 +80,8 @@ private:
     tw::MenuItemImage* unlockItem_ = nullptr;
     tw::MenuItemImage* closeItem_ = nullptr;
     tw::Menu* buttonMenu_ = nullptr;
+    // Growing in or shrinking away: its buttons do not answer.
+    bool popupMoving_ = false;
     tw::KeyListener* backKey_ = nullptr;
     // Input stays off through the entrance, and from opening a pack until the menu is gone.
     tw::InputLock entranceLock_, leavingLock_;

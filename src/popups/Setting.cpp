@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "app/Navigator.h"
 #include "app/Overlays.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -13,7 +14,6 @@
 namespace {
 
 namespace layout {
-constexpr tw::Vec2 kCentre{384, 512};
 constexpr tw::Vec2 kPanelAt{384, 600};
 constexpr tw::Vec2 kLevelsAt{384, 400};
 constexpr tw::Vec2 kCloseAt{650, 980};
@@ -28,7 +28,6 @@ constexpr float kAlertInset = 10; // from the theme button's top right corner
 constexpr float kGlobalZ = 2;
 constexpr int kThemeZ = 100;
 constexpr float kEffectsMuted = 0.01f, kEffectsOn = 1.0f, kMusicOn = 0.2f, kMusicOff = 0;
-constexpr uint8_t kPressed = 254, kReady = 255;
 
 const char* soundImage(bool on) {
     return on ? "bs_sound_on_btn.png" : "bs_sound_off_btn.png";
@@ -37,19 +36,15 @@ const char* vibrateImage(bool on) {
     return on ? "bs_vibrate_on_btn.png" : "bs_vibrate_off_btn.png";
 }
 
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1, 0, 1);
-}
-
 tw::ActionPtr popIn(double wait) {
     return tw::seq(tw::delay(wait), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.2, 1));
 }
 
-// A switch is pressed while its opacity is 254, for 1.4 s.
-void switchFeedback(tw::Sprite* s) {
-    s->setOpacity(kPressed);
-    s->runAction(tw::seq(tw::scaleTo(0.2, 0.98f), tw::scaleTo(0.2, 1), tw::delay(1),
-                         tw::callFunc([s] { s->setOpacity(kReady); })));
+// A switch stays pressed for 1.4 s; it shows it by its opacity, 254.
+void switchFeedback(kit::PressMark& s) {
+    s.set(true);
+    s.button->runAction(tw::seq(tw::scaleTo(0.2, 0.98f), tw::scaleTo(0.2, 1), tw::delay(1),
+                                tw::callFunc([&s] { s.set(false); })));
 }
 
 void storeSwitch(const char* key, bool on) {
@@ -71,7 +66,7 @@ std::unique_ptr<Setting> Setting::create() {
 void Setting::build() {
     // 1. The level beneath ignores its own input from now on.
     gameState().isPushScene = true;
-    playEffect("pop open 2.mp3");
+    kit::playEffect("pop open 2.mp3");
 
     // 2 and 3. The members, all but the dimmer and the alert icon growing in from nothing.
     auto add = [this](const char* image, tw::Vec2 at) {
@@ -81,7 +76,7 @@ void Setting::build() {
         s->setScale(0);
         return s;
     };
-    dimmer_ = add("bg_blank.png", layout::kCentre);
+    dimmer_ = add("bg_blank.png", kit::kCentre);
     dimmer_->setScale(2);
     panel_ = add("bs_setting_pop.png", layout::kPanelAt);
     close_ = add("close_button.png", layout::kCloseAt);
@@ -99,8 +94,14 @@ void Setting::build() {
     // 4 to 6. The alert icon hops for as long as it lives; the board and the buttons grow in.
     alert_->runAction(tw::repeatForever(tw::seq(tw::delay(1), tw::jumpBy(1.5, {0, 0}, 5, 3))));
     panel_->runAction(popIn(0.1));
-    for (tw::Sprite* s : {close_, sound_, music_, vibrate_, theme_, levels_, home_})
-        s->runAction(popIn(0.3));
+    soundPress_.button = sound_;
+    musicPress_.button = music_;
+    vibratePress_.button = vibrate_;
+    kit::runBusy(close_, closeBusy_, popIn(0.3));
+    for (tw::Sprite* s : {sound_, music_, vibrate_}) s->runAction(popIn(0.3));
+    kit::runBusy(theme_, themeBusy_, popIn(0.3));
+    kit::runBusy(levels_, levelsBusy_, popIn(0.3));
+    kit::runBusy(home_, homeBusy_, popIn(0.3));
 
     // 7. Input: none for the first half second.
     Setting* self = this;
@@ -118,8 +119,13 @@ void Setting::build() {
         0.5f);
 }
 
+void Setting::markClosing() {
+    closing_ = true;
+    dimmer_->setOpacity(254);
+}
+
 void Setting::clickedSound() {
-    playEffect("tap wood level.mp3");
+    kit::playEffect("tap wood level.mp3");
 }
 
 void Setting::inputOff() {
@@ -132,38 +138,39 @@ bool Setting::onTouchBegan(const tw::Touch& touch) {
     // Once closing or leaving no button answers: input comes back before the popup has gone,
     // and a press started then would go with it and leave input off.
     if (gameState().isTheme || leaving_) return true;
-    auto ready = [at](tw::Sprite* b) {
-        return b->numberOfRunningActions() == 0 && b->boundingBox().containsPoint(at);
+    auto ready = [at](const tw::Sprite* b, bool busy) {
+        return !busy && b->boundingBox().containsPoint(at);
     };
-    auto switchReady = [at](tw::Sprite* s) {
-        return s->opacity() == kReady && s->boundingBox().containsPoint(at);
+    auto switchReady = [at](const kit::PressMark& s) {
+        return !s.busy && s.button->boundingBox().containsPoint(at);
     };
-    if (ready(close_)) {
+    if (ready(close_, closeBusy_)) {
         clickedSound();
         leaving_ = true;
         inputOff();
-        close_->runAction(tw::seq(tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1),
-                                  tw::callFunc([this] { close(); }), tw::delay(0.5)));
-    } else if (switchReady(sound_)) {
+        kit::runBusy(close_, closeBusy_,
+                     tw::seq(tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1),
+                             tw::callFunc([this] { close(); }), tw::delay(0.5)));
+    } else if (switchReady(soundPress_)) {
         soundPressed();
-    } else if (switchReady(music_)) {
+    } else if (switchReady(musicPress_)) {
         musicPressed();
-    } else if (switchReady(vibrate_)) {
+    } else if (switchReady(vibratePress_)) {
         vibrationPressed();
-    } else if (ready(theme_)) {
+    } else if (ready(theme_, themeBusy_)) {
         clickedSound();
-        theme_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                                  tw::callFunc([this] { openTheme(); }), tw::delay(1)));
-    } else if (ready(levels_)) {
-        leave(levels_, false);
-    } else if (ready(home_)) {
-        leave(home_, true);
+        kit::runBusy(theme_, themeBusy_,
+                     kit::pressThen(tw::callFunc([this] { openTheme(); }), tw::delay(1)));
+    } else if (ready(levels_, levelsBusy_)) {
+        leave(levels_, levelsBusy_, false);
+    } else if (ready(home_, homeBusy_)) {
+        leave(home_, homeBusy_, true);
     }
     return true;
 }
 
 void Setting::soundPressed() {
-    switchFeedback(sound_);
+    switchFeedback(soundPress_);
     tw::Audio& audio = tw::engine().audio();
     if (gameState().SFX) {
         sound_->setTexture(soundImage(false));
@@ -180,7 +187,7 @@ void Setting::soundPressed() {
 }
 
 void Setting::musicPressed() {
-    switchFeedback(music_);
+    switchFeedback(musicPress_);
     tw::Audio& audio = tw::engine().audio();
     if (gameState().MUSIC) {
         music_->setTexture(soundImage(false));
@@ -197,7 +204,7 @@ void Setting::musicPressed() {
 
 void Setting::vibrationPressed() {
     clickedSound();
-    switchFeedback(vibrate_);
+    switchFeedback(vibratePress_);
     if (gameState().VIBRATE) {
         vibrate_->setTexture(vibrateImage(false));
         gameState().VIBRATE = false;
@@ -220,18 +227,16 @@ void Setting::openTheme() {
 
 // Levels: the level select with a 1 s fade at once; home: the menu after a further second. Input
 // stays off until the next screen switches it on.
-void Setting::leave(tw::Sprite* button, bool home) {
+void Setting::leave(tw::Sprite* button, bool& busy, bool home) {
     clickedSound();
     leaving_ = true;
     inputOff();
     auto go = tw::callFunc(
         [home] { navigator().goTo(home ? Screen::GameModeMenu : Screen::LevelSelect, 1); });
     if (home)
-        button->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1),
-                                  std::move(go), tw::delay(1)));
+        kit::runBusy(button, busy, kit::pressThen(tw::delay(1), std::move(go), tw::delay(1)));
     else
-        button->runAction(
-            tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), std::move(go), tw::delay(1)));
+        kit::runBusy(button, busy, kit::pressThen(std::move(go), tw::delay(1)));
 }
 
 void Setting::settingClose() {
@@ -242,9 +247,9 @@ void Setting::settingClose() {
 
 void Setting::close() {
     // Closing: the Back key no longer counts (the theme shop's close may hand it straight on).
-    dimmer_->setOpacity(254);
+    markClosing();
     leaving_ = true;
-    playEffect("pop back.mp3");
+    kit::playEffect("pop back.mp3");
     runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
                           closingLock_.release();
                           backKey_->enabled = true;
@@ -254,10 +259,9 @@ void Setting::close() {
 }
 
 void Setting::onBackKey(tw::KeyCode key) {
-    if (key != tw::KeyCode::Back || gameState().isTheme || !gameState().isPushScene ||
-        dimmer_->opacity() != 255)
+    if (key != tw::KeyCode::Back || gameState().isTheme || !gameState().isPushScene || closing_)
         return;
-    dimmer_->setOpacity(254);
+    markClosing();
     inputOff();
     close();
 }

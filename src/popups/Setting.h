@@ -3,6 +3,7 @@
 // leave for the level select and to leave for the game mode menu.
 #pragma once
 
+#include "app/ScreenKit.h"
 #include "engine/Input.h"
 #include "engine/InputLock.h"
 #include "engine/Node.h"
@@ -45,7 +46,9 @@ private:
     void musicPressed();
     void vibrationPressed();
     void openTheme();
-    void leave(tw::Sprite* button, bool home);
+    void leave(tw::Sprite* button, bool& busy, bool home);
+    // The dimmer shows the closing by its opacity, 254.
+    void markClosing();
     // Holds input and the Back key off while the popup closes or leaves.
     void inputOff();
 
@@ -66,4 +69,10 @@ private:
     tw::InputLock openingLock_, closingLock_;
     // Closing or leaving for another screen: the theme shop no longer opens.
     bool leaving_ = false;
+    // Closing: the Back key no longer counts.
+    bool closing_ = false;
+    // The buttons that answer only while they are not animating (growing in, or their press).
+    bool closeBusy_ = false, themeBusy_ = false, levelsBusy_ = false, homeBusy_ = false;
+    // The switches, busy for their press.
+    kit::PressMark soundPress_, musicPress_, vibratePress_;
 };
