@@ -3,6 +3,7 @@
 
 #include "app/Config.h"
 #include "app/GameState.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -12,7 +13,6 @@
 namespace {
 
 namespace layout {
-constexpr tw::Vec2 kCentre{384, 512};
 constexpr tw::Vec2 kBoardAt{384, 562};
 constexpr float kFirstStarX = 160, kStarStep = 110, kStarY = 520;
 constexpr tw::Vec2 kRateAt{244, 375}, kLaterAt{524, 375};
@@ -23,10 +23,6 @@ constexpr float kGlobalZ = 3;
 // Scale to `from` at once, then to 1 in 0.1 s.
 tw::ActionPtr popIn(float from) {
     return tw::seq(tw::scaleTo(0, from), tw::scaleTo(0.1, 1));
-}
-
-bool isFree(const tw::Node* n) {
-    return n->numberOfRunningActions() == 0;
 }
 
 } // namespace
@@ -53,7 +49,7 @@ void RateUsPopup::build() {
         return s;
     };
     // 2 to 4. Dimmer, board and the five stars, each filled star hidden over its outline.
-    dimmer_ = add(this, "bg_blank.png", layout::kCentre);
+    dimmer_ = add(this, "bg_blank.png", kit::kCentre);
     dimmer_->setScale(2, 2);
     board_ = add(this, "rateus_pop.png", layout::kBoardAt);
     board_->setScale(0);
@@ -63,7 +59,7 @@ void RateUsPopup::build() {
                           layout::kStarY};
         tw::Sprite* outline = add(this, "star_shadow.png", at);
         outline->setScale(0);
-        outline->runAction(popIn(3));
+        kit::runBusy(outline, starBusy_[static_cast<size_t>(i)], popIn(3));
         tw::Sprite* fill = add(this, "star_fill.png", at, 1);
         fill->setScale(0);
         stars_[static_cast<size_t>(i)] = outline;
@@ -73,10 +69,10 @@ void RateUsPopup::build() {
     // 5 to 7. The two buttons pop in after 0.7 s.
     rate_ = add(this, "rate_us_btn.png", layout::kRateAt);
     rate_->setScale(0);
-    rate_->runAction(tw::seq(tw::delay(0.7), popIn(3)));
+    kit::runBusy(rate_, rateBusy_, tw::seq(tw::delay(0.7), popIn(3)));
     later_ = add(this, "later_button.png", layout::kLaterAt);
     later_->setScale(0);
-    later_->runAction(tw::seq(tw::delay(0.7), popIn(2)));
+    kit::runBusy(later_, laterBusy_, tw::seq(tw::delay(0.7), popIn(2)));
 
     // 8. Input. The popup answers at once: the panel beneath lets go of its opening lock as soon
     // as it sees the popup open.
@@ -88,27 +84,28 @@ bool RateUsPopup::onTouchBegan(const tw::Touch& touch) {
     const tw::Vec2 at = convertToNodeSpace(touch.location);
     if (answered_) return true;
     auto hit = [at](const tw::Node* n) { return n->boundingBox().containsPoint(at); };
-    const bool buttonsFree = isFree(rate_) && isFree(later_);
-    auto press = [](tw::Sprite* b) {
-        b->runAction(tw::seq(tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.1, 1), tw::delay(0.5)));
+    // A button or star answers once it has popped in.
+    const bool buttonsFree = !rateBusy_ && !laterBusy_;
+    auto press = [](tw::Sprite* b, bool& busy) {
+        kit::runBusy(b, busy, tw::seq(tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.1, 1), tw::delay(0.5)));
     };
 
     if (hit(later_) && buttonsFree) {
-        tw::engine().audio().playEffect("tap wood level.mp3", false, 1, 0, 1);
-        press(later_);
+        kit::playEffect("tap wood level.mp3");
+        press(later_, laterBusy_);
         answer(0.8, false);
         return true;
     }
     if (hit(rate_) && buttonsFree) {
-        tw::engine().audio().playEffect("tap wood level.mp3", false, 1, 0, 1);
-        press(rate_);
+        kit::playEffect("tap wood level.mp3");
+        press(rate_, rateBusy_);
         answer(0.8, true);
         return true;
     }
     for (starIndex_ = 0; starIndex_ < kStars; ++starIndex_) {
         tw::Sprite* outline = stars_[static_cast<size_t>(starIndex_)];
-        if (!hit(outline) || !isFree(outline) || !buttonsFree) continue;
-        tw::engine().audio().playEffect("tap wood level.mp3", false, 1, 0, 1);
+        if (!hit(outline) || starBusy_[static_cast<size_t>(starIndex_)] || !buttonsFree) continue;
+        kit::playEffect("tap wood level.mp3");
         answer(1, true);
         for (fillIndex_ = 0; fillIndex_ <= starIndex_; ++fillIndex_)
             filled_[static_cast<size_t>(fillIndex_)]->runAction(

@@ -47,6 +47,9 @@ private:
     std::array<tw::Sprite*, kStars> stars_{};
     std::array<tw::Sprite*, kStars> filled_{};
     tw::Sprite* rate_ = nullptr;
+    // Popping in (or pressed): a button or star answers only while it is not.
+    bool rateBusy_ = false, laterBusy_ = false;
+    std::array<bool, kStars> starBusy_{};
     tw::KeyListener* backKey_ = nullptr;
     // Set by the first answer; later taps must not open the store page a second time.
     bool answered_ = false;

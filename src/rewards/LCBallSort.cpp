@@ -3,6 +3,7 @@
 #include "rewards/LCBallSort.h"
 
 #include "app/GameState.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -32,10 +33,9 @@ constexpr double kLevelPop = 0.3, kRewardPop = 0.6, kBarRun = 0.9, kPercentPop =
                  kNextPop = 1.5, kTubePop = 0.9;
 constexpr double kBarRunTime = 1, kBarRunTimeTenth = 0.3;
 
-// The next button: press, then the coin flight and the four steps that end in going on.
+// The next button: press, then the coin flight and the payout's sounds that end in going on.
 constexpr double kCoinsAppear = 0.5, kCoinsFly = 1;
-constexpr double kCoinSoundAfter = 0.3, kCollectSoundAfter = 0.8, kCountAfter = 0.3,
-                 kGoOnAfter = 0.3;
+constexpr double kCoinSoundAfter = 0.3, kCollectSoundAfter = 0.8;
 
 bool isTenthLevel() {
     return (gameState().whichSubLevel + 1) % 10 == 0;
@@ -52,7 +52,7 @@ std::unique_ptr<LCBallSort> LCBallSort::create() {
 
     // 1. The game scene beneath ignores its own input from now on.
     gameState().isPushScene = true;
-    panel::playEffect("level_complete.mp3");
+    kit::playEffect("level_complete.mp3");
 
     // 2 to 5. Backdrop, board, the turning shine behind it and the level label.
     p.board_ = panel::addBackdropAndBoard(self);
@@ -146,7 +146,7 @@ void LCBallSort::posCheck(int index) {
 }
 
 void LCBallSort::clickedSound() {
-    panel::playEffect("tap wood level.mp3");
+    kit::playEffect("tap wood level.mp3");
 }
 
 void LCBallSort::keyBackStart() {
@@ -156,7 +156,7 @@ void LCBallSort::keyBackStart() {
 bool LCBallSort::onTouchBegan(const tw::Touch& touch) {
     const tw::Vec2 at = convertToNodeSpace(touch.location);
     if (gameState().isRateUsPopup) return true;
-    if (panel::hits(next_, at) && next_->opacity() == 255) nextPressed();
+    if (panel::hits(next_, at) && !nextChosen_) nextPressed();
     return true;
 }
 
@@ -164,18 +164,14 @@ void LCBallSort::nextPressed() {
     clickedSound();
     // The pulse would fight the press over the button's scale.
     next_->stopAllActions();
-    next_->setOpacity(254);
-    next_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
+    nextChosen_ = true;
+    next_->setOpacity(254); // shows the choice: the button is dead from now on
+    next_->runAction(kit::pressThen(tw::delay(1)));
     // Off until the panel goes with its screen.
     leavingLock_ = tw::engine().events().lock();
     panel::payCoins(panel::nextButtonCoins());
     shower_.fly(kCoinsGatherAt, kCoinsAppear, kCoinsFly, true, counter_.icon->position());
-    runAction(tw::seq(
-        tw::delay(kCoinSoundAfter), tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
-        tw::delay(kCollectSoundAfter),
-        tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }), tw::delay(kCountAfter),
-        tw::callFunc([this] { panel::refreshCoinCount(counter_); }), tw::delay(kGoOnAfter),
-        tw::callFunc([] { panel::goOn(); })));
+    panel::payOutThenGoOn(this, counter_, kCoinSoundAfter, kCollectSoundAfter);
 }
 
 void LCBallSort::onBackKey(tw::KeyCode key) {

@@ -67,4 +67,6 @@ private:
     // All input is off through the opening, and from the next button until the panel goes.
     tw::InputLock openingLock_, leavingLock_;
     float startPercent_ = 0;
+    // The next button has been pressed: it pays once and the panel goes on.
+    bool nextChosen_ = false;
 };

@@ -3,6 +3,7 @@
 #include "rewards/LCBallSortGift.h"
 
 #include "app/GameState.h"
+#include "app/ScreenKit.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -25,16 +26,17 @@ constexpr double kLevelPop = 0.3, kBoxPop = 0.6, kFreeGiftPop = 0.9, kNextPop = 
 
 // The next button: as the level-complete panel.
 constexpr double kNextCoinsAppear = 0.5, kNextCoinsFly = 1;
-constexpr double kNextCoinSound = 0.3, kNextCollectSound = 0.8, kNextCount = 0.3, kNextGoOn = 0.3;
+constexpr double kNextCoinSound = 0.3, kNextCollectSound = 0.8;
 
 // The paid gift: the box opens, the prize rises and fades, the coins fly from the box.
 constexpr tw::Vec2 kLidUp{0, 100}, kLidAside{500, 0}, kPrizeRise{0, 51};
 constexpr double kLidStep = 0.5, kGemsGrow = 0.1, kPrizeAppear = 0.5, kPrizeRiseTime = 0.5,
                  kPrizeHold = 0.5, kPrizeFade = 1;
 constexpr double kGiftCoinsAppear = 1, kGiftCoinsFly = 1.5;
-constexpr double kGiftCoinSound = 0.8, kGiftCollectSound = 0.8, kGiftCount = 0.3, kGiftGoOn = 0.3;
+constexpr double kGiftCoinSound = 0.8, kGiftCollectSound = 0.8;
 
-// Opacities: live, pressed (or dead after the next button), switched off after the payout.
+// How the buttons show their state: live, pressed (or dead after the next button), switched off
+// after the payout.
 constexpr uint8_t kLive = 255, kPressed = 254, kSpent = 100;
 
 constexpr const char* kPoll = "getReward";
@@ -50,7 +52,7 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
 
     // 1. The game scene beneath ignores its own input from now on.
     gameState().isPushScene = true;
-    panel::playEffect("level_complete.mp3");
+    kit::playEffect("level_complete.mp3");
 
     // 2 and 3. Backdrop, board and the level label.
     p.board_ = panel::addBackdropAndBoard(self);
@@ -110,7 +112,7 @@ void LCBallSortGift::posCheck(int index) {
 }
 
 void LCBallSortGift::clickedSound() {
-    panel::playEffect("tap wood level.mp3");
+    kit::playEffect("tap wood level.mp3");
 }
 
 void LCBallSortGift::keyBackStart() {
@@ -124,7 +126,7 @@ bool LCBallSortGift::isPolling() const {
 bool LCBallSortGift::onTouchBegan(const tw::Touch& touch) {
     const tw::Vec2 at = convertToNodeSpace(touch.location);
     if (gameState().isRateUsPopup) return true;
-    if (next_->opacity() != kLive || gift_->opacity() != kLive) return true;
+    if (buttons_ != Buttons::Live) return true;
     if (panel::hits(next_, at))
         nextPressed();
     else if (panel::hits(gift_, at))
@@ -137,30 +139,26 @@ void LCBallSortGift::nextPressed() {
     // A video still pending can no longer pay: the player has chosen to go on without it, and a
     // late payout would go on a second time.
     unschedule(kPoll);
-    gift_->setOpacity(kPressed);
-    next_->setOpacity(kPressed);
-    next_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::delay(1)));
+    setButtons(Buttons::NextChosen);
+    next_->runAction(kit::pressThen(tw::delay(1)));
     leavingLock_ = tw::engine().events().lock();
     panel::payCoins(panel::nextButtonCoins());
     shower_.fly(kNextCoinsGatherAt, kNextCoinsAppear, kNextCoinsFly, true,
                 counter_.icon->position());
-    runAction(tw::seq(
-        tw::delay(kNextCoinSound), tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
-        tw::delay(kNextCollectSound),
-        tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }), tw::delay(kNextCount),
-        tw::callFunc([this] { panel::refreshCoinCount(counter_); }), tw::delay(kNextGoOn),
-        tw::callFunc([] { panel::goOn(); })));
+    panel::payOutThenGoOn(this, counter_, kNextCoinSound, kNextCollectSound);
 }
 
 void LCBallSortGift::freeGiftPressed() {
     clickedSound();
     // The pulse would fight the press over the button's scale; it starts again afterwards.
     gift_->stopAllActions();
-    gift_->runAction(tw::seq(tw::fadeTo(0, kPressed), tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                             tw::callFunc([this] { freeGiftAction(); }), tw::fadeTo(0, kLive),
-                             tw::delay(1), tw::callFunc([this] {
-                                 if (gift_->opacity() == kLive) gift_->runAction(panel::pulse());
-                             })));
+    gift_->runAction(tw::seq(tw::callFunc([this] { setButtons(Buttons::GiftPressed); }),
+                             kit::pressThen(tw::callFunc([this] { freeGiftAction(); }),
+                                            tw::callFunc([this] { setButtons(Buttons::Live); }),
+                                            tw::delay(1), tw::callFunc([this] {
+                                                if (buttons_ == Buttons::Live)
+                                                    gift_->runAction(panel::pulse());
+                                            }))));
 }
 
 void LCBallSortGift::freeGiftAction() {
@@ -172,8 +170,7 @@ void LCBallSortGift::getReward() {
     if (poll == PlatformBridge::RewardPoll::Pending) return;
     unschedule(kPoll);
     if (poll == PlatformBridge::RewardPoll::Failed) {
-        gift_->setOpacity(kLive);
-        next_->setOpacity(kLive);
+        setButtons(Buttons::Live);
         return;
     }
     payGift();
@@ -181,8 +178,7 @@ void LCBallSortGift::getReward() {
 
 void LCBallSortGift::payGift() {
     levelLabel_->setString("YOU WIN GEMS");
-    gift_->setOpacity(kSpent);
-    next_->setOpacity(kSpent);
+    setButtons(Buttons::Spent);
     panel::payCoins(prizeCoins(gemIndex_));
 
     lid_->runAction(
@@ -194,12 +190,28 @@ void LCBallSortGift::payGift() {
     // The coins rise one above the other from the box, not from scattered points.
     shower_.fly(kGiftCoinsGatherAt, kGiftCoinsAppear, kGiftCoinsFly, false,
                 counter_.icon->position());
-    runAction(tw::seq(
-        tw::delay(kGiftCoinSound), tw::callFunc([] { panel::playEffect("coin go effect.mp3"); }),
-        tw::delay(kGiftCollectSound),
-        tw::callFunc([] { panel::playEffect("buy_dressup_coin.mp3"); }), tw::delay(kGiftCount),
-        tw::callFunc([this] { panel::refreshCoinCount(counter_); }), tw::delay(kGiftGoOn),
-        tw::callFunc([] { panel::goOn(); })));
+    panel::payOutThenGoOn(this, counter_, kGiftCoinSound, kGiftCollectSound);
+}
+
+void LCBallSortGift::setButtons(Buttons b) {
+    buttons_ = b;
+    switch (b) {
+    case Buttons::Live:
+        gift_->setOpacity(kLive);
+        next_->setOpacity(kLive);
+        break;
+    case Buttons::GiftPressed:
+        gift_->setOpacity(kPressed);
+        break;
+    case Buttons::NextChosen:
+        gift_->setOpacity(kPressed);
+        next_->setOpacity(kPressed);
+        break;
+    case Buttons::Spent:
+        gift_->setOpacity(kSpent);
+        next_->setOpacity(kSpent);
+        break;
+    }
 }
 
 void LCBallSortGift::onBackKey(tw::KeyCode key) {

@@ -58,6 +58,9 @@ private:
     void freeGiftPressed();
     void freeGiftAction();
     void payGift();
+    // Both buttons answer only while Live; each state shows itself in the buttons' opacities.
+    enum class Buttons { Live, GiftPressed, NextChosen, Spent };
+    void setButtons(Buttons b);
 
     tw::Sprite* board_ = nullptr;
     tw::Label* levelLabel_ = nullptr;
@@ -72,6 +75,7 @@ private:
     tw::ParticleSystem* burst_ = nullptr;
     panel::CoinShower shower_;
     tw::KeyListener* backKey_ = nullptr;
+    Buttons buttons_ = Buttons::Live;
     // All input is off through the opening, and from the next button until the panel goes.
     tw::InputLock openingLock_, leavingLock_;
 };

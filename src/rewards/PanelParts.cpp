@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "app/Navigator.h"
 #include "app/Progress.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Engine.h"
 #include "engine/Label.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr const char* kYieldToRateUs = "yieldToRateUs";
 } // namespace
 
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1, 0, 1);
-}
-
 std::string formatInt(const char* pattern, int value) {
     char text[48];
     std::snprintf(text, sizeof text, pattern, value);
@@ -33,7 +30,7 @@ std::string formatInt(const char* pattern, int value) {
 tw::Sprite* addBackdropAndBoard(tw::Node* panel) {
     for (int i = 0; i < 2; ++i) {
         auto* dim = onTop(panel->addChild(tw::Sprite::create("bg_blank.png")));
-        dim->setPosition(kCentre);
+        dim->setPosition(kit::kCentre);
         dim->setScale(2);
         if (i == 1) dim->setOpacity(100);
     }
@@ -70,7 +67,7 @@ void refreshCoinCount(const CoinCounter& counter) {
 
 tw::ParticleSystem* addBurst(tw::Node* panel) {
     auto* burst = onTop(panel->addChild(tw::ParticleSystem::create("full_particle.plist")));
-    burst->setPosition(kCentre);
+    burst->setPosition(kit::kCentre);
     burst->resetSystem();
     return burst;
 }
@@ -187,6 +184,16 @@ void goOn() {
         navigator().goTo(Screen::Game, 1);
     else
         navigator().goTo(Screen::GameModeMenu, 1);
+}
+
+void payOutThenGoOn(tw::Node* panel, const CoinCounter& counter, double coinSound,
+                    double collectSound) {
+    constexpr double kCountAfter = 0.3, kGoOnAfter = 0.3;
+    panel->runAction(tw::seq(
+        tw::delay(coinSound), tw::callFunc([] { kit::playEffect("coin go effect.mp3"); }),
+        tw::delay(collectSound), tw::callFunc([] { kit::playEffect("buy_dressup_coin.mp3"); }),
+        tw::delay(kCountAfter), tw::callFunc([counter] { refreshCoinCount(counter); }),
+        tw::delay(kGoOnAfter), tw::callFunc([] { goOn(); })));
 }
 
 void leaveForLevelSelect(tw::KeyListener* backKey) {

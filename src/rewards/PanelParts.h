@@ -23,7 +23,6 @@ namespace panel {
 
 inline constexpr int kCoins = 30;
 inline constexpr float kGlobalZ = 2, kCountGlobalZ = 3;
-inline constexpr tw::Vec2 kCentre{384, 512};
 inline constexpr tw::Vec2 kBoardAt{384, 630};
 inline constexpr tw::Vec2 kCoinIconAt{690, 1143};
 inline constexpr tw::Vec2 kCoinCountOffset{27, -2}; // from the icon's centre
@@ -35,8 +34,6 @@ inline constexpr tw::Rect kScatter{184, 450, 400, 350};
 inline constexpr float kCoinClearance = 25;
 inline constexpr double kInputLock = 1.8;
 
-// Plays a sound effect (the sound switch mutes effects through the volume).
-void playEffect(const char* file);
 // "LEVEL %d" and the like.
 std::string formatInt(const char* pattern, int value);
 
@@ -102,6 +99,11 @@ void payCoins(int amount);
 int nextButtonCoins();
 // Next level of the pack with a 1 s fade, or the game mode menu after the pack's last level.
 void goOn();
+// The payout's sounds and counter while the coins fly: "coin go effect.mp3" after `coinSound` s,
+// "buy_dressup_coin.mp3" `collectSound` s later, the counter 0.3 s after that, and 0.3 s later
+// the way on (goOn).
+void payOutThenGoOn(tw::Node* panel, const CoinCounter& counter, double coinSound,
+                    double collectSound);
 // Back key: the level select at once.
 void leaveForLevelSelect(tw::KeyListener* backKey);
 
