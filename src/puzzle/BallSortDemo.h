@@ -31,9 +31,11 @@ public:
     // A new scene holding one tutorial layer.
     static std::unique_ptr<tw::Scene> scene();
 
+    // The entrance is over: the tutorial answers touches.
     void setTouchOn();
     // Shows a lift: the ball rises over its stand.
     void funCommon(const PlayEvent& lifted);
+    // A short buzz, when the player has vibration on.
     void vibrateOnOff();
 
     tw::Sprite* stand(int s) const { return stands_[s]; }
@@ -54,6 +56,7 @@ private:
     void showMove(const PlayEvent& moved);
     // The hand points at the bottom slot of `pointedStand_`, or is out of sight.
     void placeHand();
+    // Stores that the tutorial is done and goes on to the first real level.
     void complete();
 
     tw::Sprite* background_ = nullptr;

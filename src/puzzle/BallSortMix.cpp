@@ -80,11 +80,11 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     tw::SettingsStore& store = tw::engine().settings();
     BallSortMix& m = *layer;
 
-    // 1. The screen stays locked until its entrance is over.
+    // The screen stays locked until its entrance is over.
     gameState().isPushScene = true;
     gameState().isRateUsPopup = false;
 
-    // 2 to 8. Background and heads-up.
+    // Background and heads-up; every level starts with three free undos.
     m.buildHeadsUp();
     store.setInt(keys::globleUndo, 3);
     store.flush();
@@ -105,11 +105,11 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     alert->runAction(tw::repeatForever(tw::seq(tw::scaleTo(0.5, 1.1f), tw::scaleTo(0.5, 1))));
     m.layoutHeadsUp();
 
-    // 9. The level and its board.
+    // The level and its board.
     m.funLvl();
     m.buildBoard();
 
-    // 10 to 12. Input: off now, on again half a second after the entrance.
+    // Input: off now, on again half a second after the entrance.
     BallSortMix* self = &m;
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
@@ -130,7 +130,7 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     m.scheduleOnce(
         "keyPadEnable", [self](float) { self->keyPadEnable(); }, 0.5f);
 
-    // 13. Screen-class fit, about the layer's centre.
+    // Screen-class fit, about the layer's centre.
     if (gameState().isIphone || gameState().isIphoneX) {
         const HeadsUpLayout& l = headsUpLayout();
         m.setScaleY(m.scaleY() * l.layerScaleY);

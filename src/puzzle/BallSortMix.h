@@ -36,36 +36,50 @@ public:
 
     BallSortMix();
     ~BallSortMix() override;
+    // A new game scene for the level the game state names, built and waiting out its entrance.
     static std::unique_ptr<BallSortMix> create();
+    // The same, wrapped in a new scene.
     static std::unique_ptr<tw::Scene> scene();
     const char* typeName() const override { return "BallSortMix"; }
 
     // --- Creation (level decode and board build) ----------------------------------------------
+    // Decodes the chosen level from the catalogue and logs its check lines.
     void funLvl();
+    // Works out how many stands the level has and where they stand.
     void funTubeSet();
+    // Draws the random order in which late levels show their filled stands.
     void generateRand();
 
     // --- Input ----------------------------------------------------------------------------------
     bool onTouchBegan(const tw::Touch& touch);
+    // The entrance is over: the screen answers touches.
     void setTouchOn();
+    // The Back key answers, or not.
     void keyPadEnable();
     void keyPadDisable();
+    // Each frame while the settings popup (updateSetting) or the theme shop (updateSetting1) is
+    // open; once it has closed, re-skins the scene with the player's choices.
     void updateSetting();
     void updateSetting1();
 
     // --- Moves and completion -------------------------------------------------------------------
     // Shows a lift: the ball rises over its stand.
     void funCommon(const PlayEvent& lifted);
+    // The button click.
     void clickedSound();
+    // A short buzz, when the player has vibration on.
     void vibrateOnOff();
     // The completion check: bursts every stand just finished; 1 when the level is solved (its
     // ending is under way), else 0.
     int pzlDone();
 
     // --- Play aids ------------------------------------------------------------------------------
+    // Opens the offer to unlock the tapped stand for a rewarded video.
     void funHintPopup();
+    // The offer's watch-now and close buttons: the offer closes, and watch-now starts the video.
     void ResumeBtnClicked();
     void cancleBtnClicked();
+    // Per-frame polls of a rewarded video: for the unlock, for three more undos, for the skip.
     void getReward();
     void getReward1();
     void getRewardSkipLvl();

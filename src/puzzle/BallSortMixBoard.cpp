@@ -89,7 +89,7 @@ void BallSortMix::buildBoard() {
     const SlotRule& rule = small_ ? kSmallSlots : kNormalSlots;
     char name[64];
 
-    // 1. Stands and their bursts.
+    // Stands and their bursts.
     std::snprintf(name, sizeof name, "stand_%d_new.png", cap);
     for (int s = 0; s < index_; ++s) {
         tw::Sprite* stand = addChild(tw::Sprite::create(name), cap + 1);
@@ -105,7 +105,7 @@ void BallSortMix::buildBoard() {
         emitters_[static_cast<size_t>(s)] = burst;
     }
 
-    // 2 and 3. Placement, slots and bursts. Shuffled levels move only the filled stands.
+    // Placement, slots and bursts. Shuffled levels move only the filled stands.
     shuffled_ = shufflesStands(gameState().whichLevel, gameState().whichSubLevel);
     const auto table = standPos_;
     for (int s = 0; s < index_; ++s) {
@@ -120,7 +120,7 @@ void BallSortMix::buildBoard() {
         slots_[su][static_cast<size_t>(std::min(cap, kGridPositions - 1))] = {
             at.x + 1, at.y + rule.step * float(cap) + rule.liftAbove};
         emitters_[su]->setPosition(at.x, at.y + rule.burstAbove);
-        // 4. Capacity six sits lower; the lift position stays.
+        // Capacity six sits lower; the lift position stays.
         if (cap == 6)
             for (int j = 0; j < 6; ++j) slots_[su][static_cast<size_t>(j)].y -= kCapacitySixDrop;
     }

@@ -20,7 +20,7 @@ LevelFields decodeLevel(const std::vector<std::string>& tubes, int extraStand) {
     const std::size_t slots = std::min<std::size_t>(tubes.size(), kTubeSlots);
     for (std::size_t k = 0; k < slots; ++k) f.tubes[k] = tubes[k];
 
-    // 1. Tubes up to the first empty slot; the longest gives the capacity.
+    // Tubes up to the first empty slot; the longest gives the capacity.
     while (f.indexBall < kTubeSlots && !f.tubes[f.indexBall].empty()) {
         const int length =
             static_cast<int>(std::min<std::size_t>(f.tubes[f.indexBall].size(), kMaxBallsPerTube));
@@ -28,7 +28,7 @@ LevelFields decodeLevel(const std::vector<std::string>& tubes, int extraStand) {
         ++f.indexBall;
     }
 
-    // 2. The highest code over all slots gives the colour count; the first ball picks the alphabet.
+    // The highest code over all slots gives the colour count; the first ball picks the alphabet.
     const bool digits = !f.tubes[0].empty() && f.tubes[0][0] == '0';
     const char base = digits ? '0' : 'a';
     int highest = -1;
@@ -38,7 +38,7 @@ LevelFields decodeLevel(const std::vector<std::string>& tubes, int extraStand) {
     if (highest >= 0) f.colourCount = std::clamp(highest - base + 1, 0, kTagSlots);
     f.complete = f.colourCount;
 
-    // 3. Tube lengths and the colour grid.
+    // Tube lengths and the colour grid.
     for (int k = 0; k < f.indexBall; ++k) {
         const auto& t = f.tubes[k];
         f.tubeLength[k] = static_cast<int>(std::min<std::size_t>(t.size(), kMaxBallsPerTube));
@@ -46,14 +46,14 @@ LevelFields decodeLevel(const std::vector<std::string>& tubes, int extraStand) {
             f.colour[k][j] = static_cast<unsigned char>(t[static_cast<std::size_t>(j)]) - base;
     }
 
-    // 4. Ball counts; only colours below the tube count are counted (as the game always did).
+    // Ball counts; only colours below the tube count are counted (as the game always did).
     for (int k = 0; k < f.indexBall; ++k)
         for (int j = 0; j < f.tubeLength[k]; ++j) {
             const int c = f.colour[k][j];
             if (c >= 0 && c < f.indexBall) ++f.tagCnt[c];
         }
 
-    // 5. Check lines.
+    // The check lines, the decode's only validation: a level that fails them is still played.
     for (int c = 0; c < f.colourCount; ++c) {
         f.checkLines.push_back(format("tagCnt %d = %d", c, f.tagCnt[c]));
         if (f.tagCnt[c] < f.maxStack) f.checkLines.push_back(format("which tagCnt < %d", c));
