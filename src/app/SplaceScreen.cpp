@@ -3,6 +3,7 @@
 #include "app/GameState.h"
 #include "app/Navigator.h"
 #include "app/ScreenFit.h"
+#include "app/ScreenKit.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
 
@@ -38,9 +39,7 @@ std::unique_ptr<SplaceScreen> SplaceScreen::create() {
 }
 
 std::unique_ptr<tw::Scene> SplaceScreen::scene() {
-    auto scene = std::make_unique<tw::Scene>();
-    scene->addChild(create());
-    return scene;
+    return kit::sceneOf<SplaceScreen>();
 }
 
 void SplaceScreen::newGame() {

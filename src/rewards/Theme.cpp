@@ -3,6 +3,7 @@
 #include "rewards/Theme.h"
 
 #include "app/GameState.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -19,7 +20,6 @@
 namespace {
 
 namespace layout {
-constexpr tw::Vec2 kCentre{384, 512};
 constexpr tw::Vec2 kBoardAt{384, 418};
 constexpr tw::Vec2 kCloseAt{650, 1033};
 constexpr tw::Vec2 kTabAt[Theme::kPages] = {{192, 915}, {576, 915}};
@@ -35,7 +35,7 @@ constexpr float kLabelSize = 40;
 } // namespace layout
 
 constexpr float kGlobalZ = 3, kMarkerZ = 4, kNotEnoughZ = 5;
-constexpr uint8_t kLocked = 255, kOwned = 0;
+constexpr uint8_t kOwned = 0; // the lock over an owned item is hidden
 // Scale animations carry this tag, so a page switch can take them over without cutting short
 // the timing of a press that is still on its way to its action.
 constexpr int kScaleTag = 7;
@@ -61,33 +61,36 @@ int storedChoice(int p) {
     return p == Theme::kBallPage ? gameState().flgBall : gameState().flgSkin;
 }
 
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1, 0, 1);
-}
-
 // Wait, grow past full size, settle.
 tw::ActionPtr popIn(double wait) {
     return tw::seq(tw::delay(wait), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.2, 1));
 }
 
-void runScale(tw::Node* node, tw::ActionPtr action) {
-    node->runAction(std::move(action))->setTag(kScaleTag);
+using Motion = Theme::Motion;
+
+void runScale(tw::Node* node, Motion& m, tw::ActionPtr action) {
+    m.scaling = true;
+    node->runAction(tw::seq(std::move(action), tw::callFunc([&m] { m.scaling = false; })))
+        ->setTag(kScaleTag);
 }
 
 // Takes the node's scale over: whatever scale animation ran is dropped first.
-void scaleOver(tw::Node* node, double seconds, float to) {
+void scaleOver(tw::Node* node, Motion& m, double seconds, float to) {
     node->stopActionByTag(kScaleTag);
+    m.scaling = false;
     if (seconds <= 0)
         node->setScale(to);
     else
-        runScale(node, tw::scaleTo(seconds, to));
+        runScale(node, m, tw::scaleTo(seconds, to));
+}
+
+void runPress(tw::Node* node, Motion& m, tw::ActionPtr action) {
+    m.pressing = true;
+    node->runAction(tw::seq(std::move(action), tw::callFunc([&m] { m.pressing = false; })));
 }
 
 bool hits(const tw::Node* node, tw::Vec2 at) {
     return node->boundingBox().containsPoint(at);
-}
-bool busy(const tw::Node* node) {
-    return node->numberOfRunningActions() != 0;
 }
 
 } // namespace
@@ -109,21 +112,21 @@ void Theme::build() {
     Theme* self = this;
 
     // 1. Open.
-    playEffect("pop open 2.mp3");
+    kit::playEffect("pop open 2.mp3");
     gameState().isTheme = true;
     backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     backKey_->enabled = true;
 
     // 2 to 5. Dimmer, board, close button, coin counter, the "not enough" message.
     dimmer_ = onTop(addChild(tw::Sprite::create("bg_blank.png")));
-    dimmer_->setPosition(layout::kCentre);
+    dimmer_->setPosition(kit::kCentre);
     dimmer_->setScale(2);
     board_ = onTop(addChild(tw::Sprite::create("hoop_s_pop.png")));
     board_->setPosition(layout::kBoardAt);
     close_ = onTop(addChild(tw::Sprite::create("hoop_s_close_btn.png")));
     close_->setScale(0);
     close_->setPosition(layout::kCloseAt);
-    runScale(close_, popIn(0.3));
+    runScale(close_, closeMotion_, popIn(0.3));
     counter_ = panel::addCoinCounter(self);
     onTop(counter_.icon);
     onTop(counter_.count);
@@ -151,15 +154,18 @@ void Theme::build() {
     skins.tab->setTexture("pop_1_icon_btn_0.png");
     balls.title->setScale(1);
     skins.title->setScale(0);
-    for (tw::Sprite* cell : balls.cells) runScale(cell, popIn(0.1));
-    for (tw::Sprite* node : {balls.video, balls.unlock, balls.highlight})
-        runScale(node, popIn(0.1));
+    for (int i = 0; i < kItems; ++i)
+        runScale(balls.cells[static_cast<size_t>(i)], balls.cellMotion[static_cast<size_t>(i)],
+                 popIn(0.1));
+    runScale(balls.video, balls.videoMotion, popIn(0.1));
+    runScale(balls.unlock, balls.unlockMotion, popIn(0.1));
+    runScale(balls.highlight, balls.highlightMotion, popIn(0.1));
     balls.highlight->setPosition(cellPosition(selected_));
     skins.highlight->setPosition(cellPosition(itemOrFirst(gameState().flgSkin)));
     tw::log("flgBall=%d  flgSkin=%d", gameState().flgBall, gameState().flgSkin);
 
     // 9. Tabs and ownership.
-    for (Page& pg : pages_) runScale(pg.tab, popIn(0.1));
+    for (Page& pg : pages_) runScale(pg.tab, pg.tabMotion, popIn(0.1));
     showOwnership();
 
     // 10. The coins a video pays, waiting at the video button.
@@ -218,28 +224,38 @@ void Theme::buildPage(int p) {
 void Theme::showOwnership() {
     tw::SettingsStore& store = tw::engine().settings();
     for (int p = 0; p < kPages; ++p) {
-        Page& pg = pages_[static_cast<size_t>(p)];
         ownedCount_ = 0;
         for (int i = 0; i < kItems; ++i) {
             if (i == 0 || store.getBool(keys::gTheme(p, i))) {
-                pg.locks[static_cast<size_t>(i)]->setOpacity(kOwned);
+                setOwned(p, i);
                 ++ownedCount_;
             }
         }
-        if (ownedCount_ == kItems) pg.unlock->setOpacity(kSpent);
+        if (ownedCount_ == kItems) setSpent(p);
     }
+}
+
+void Theme::setOwned(int p, int item) {
+    Page& pg = pages_[static_cast<size_t>(p)];
+    pg.owned[static_cast<size_t>(item)] = true;
+    pg.locks[static_cast<size_t>(item)]->setOpacity(kOwned);
+}
+
+void Theme::setSpent(int p) {
+    Page& pg = pages_[static_cast<size_t>(p)];
+    pg.spent = true;
+    pg.unlock->setOpacity(kSpent);
 }
 
 bool Theme::isOwned(int p, int item) const {
     if (p < 0 || p >= kPages || item < 0 || item >= kItems) return false;
-    return pages_[static_cast<size_t>(p)].locks[static_cast<size_t>(item)]->opacity() == kOwned;
+    return pages_[static_cast<size_t>(p)].owned[static_cast<size_t>(item)];
 }
 
 int Theme::lockedCount(int p) const {
     int locked = 0;
     for (int i = 1; i < kItems; ++i)
-        if (pages_[static_cast<size_t>(p)].locks[static_cast<size_t>(i)]->opacity() == kLocked)
-            ++locked;
+        if (!isOwned(p, i)) ++locked;
     return locked;
 }
 
@@ -249,7 +265,7 @@ void Theme::posCheck(int index) {
 }
 
 void Theme::clickedSound() {
-    playEffect("tap wood level.mp3");
+    kit::playEffect("tap wood level.mp3");
 }
 
 // --- Touch -----------------------------------------------------------------------------------
@@ -263,29 +279,31 @@ bool Theme::onTouchBegan(const tw::Touch& touch) {
     Page& pg = pages_[static_cast<size_t>(current_)];
     const int other = 1 - current_;
 
-    if (hits(close_, at) && !busy(close_)) {
+    if (hits(close_, at) && !closeMotion_.busy()) {
         clickedSound();
         closingLock_ = engine.events().lock();
         backKey_->enabled = false;
-        close_->runAction(tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                                  tw::callFunc([this] { close(); }), tw::delay(0.1)));
+        runPress(close_, closeMotion_,
+                 kit::pressThen(tw::callFunc([this] { close(); }), tw::delay(0.1)));
         return true;
     }
     Page& otherPage = pages_[static_cast<size_t>(other)];
-    if (hits(otherPage.tab, at) && !busy(otherPage.tab)) {
+    if (hits(otherPage.tab, at) && !otherPage.tabMotion.busy()) {
         switchPage(other);
         return true;
     }
     for (bool video : {true, false}) {
         tw::Sprite* button = video ? pg.video : pg.unlock;
-        if (hits(button, at) && !busy(button) && button->opacity() == 255) {
+        const bool busy = (video ? pg.videoMotion : pg.unlockMotion).busy();
+        const bool spent = !video && pg.spent;
+        if (hits(button, at) && !busy && !spent) {
             buttonPressed(current_, video);
             return true;
         }
     }
     for (int i = 0; i < kItems; ++i) {
         tw::Sprite* cell = pg.cells[static_cast<size_t>(i)];
-        if (i != selected_ && hits(cell, at) && !busy(cell)) {
+        if (i != selected_ && hits(cell, at) && !pg.cellMotion[static_cast<size_t>(i)].busy()) {
             chooseItem(i);
             break;
         }
@@ -304,7 +322,8 @@ void Theme::switchPage(int q) {
     clickedSound();
     Page& to = pages_[static_cast<size_t>(q)];
     Page& from = pages_[static_cast<size_t>(1 - q)];
-    to.tab->runAction(tw::seq(tw::scaleTo(0.2, 1.05f), tw::scaleTo(0.2, 1), tw::delay(1)));
+    runPress(to.tab, to.tabMotion,
+             tw::seq(tw::scaleTo(0.2, 1.05f), tw::scaleTo(0.2, 1), tw::delay(1)));
     current_ = q;
     pages_[kBallPage].tab->setTexture(q == kBallPage ? "pop_0_icon_btn_1.png"
                                                      : "pop_0_icon_btn_0.png");
@@ -312,14 +331,16 @@ void Theme::switchPage(int q) {
                                                      : "pop_1_icon_btn_0.png");
     to.title->setScale(1);
     from.title->setScale(0);
-    scaleOver(from.highlight, 0, 0);
-    scaleOver(to.highlight, 0.2, 1);
-    for (int i = 0; i < kItems; ++i) {
-        scaleOver(to.cells[static_cast<size_t>(i)], 0.2, 1);
-        scaleOver(from.cells[static_cast<size_t>(i)], 0.2, 0);
+    scaleOver(from.highlight, from.highlightMotion, 0, 0);
+    scaleOver(to.highlight, to.highlightMotion, 0.2, 1);
+    for (size_t i = 0; i < kItems; ++i) {
+        scaleOver(to.cells[i], to.cellMotion[i], 0.2, 1);
+        scaleOver(from.cells[i], from.cellMotion[i], 0.2, 0);
     }
-    for (tw::Sprite* b : {to.video, to.unlock}) scaleOver(b, 0.2, 1);
-    for (tw::Sprite* b : {from.video, from.unlock}) scaleOver(b, 0.2, 0);
+    scaleOver(to.video, to.videoMotion, 0.2, 1);
+    scaleOver(to.unlock, to.unlockMotion, 0.2, 1);
+    scaleOver(from.video, from.videoMotion, 0.2, 0);
+    scaleOver(from.unlock, from.unlockMotion, 0.2, 0);
     selected_ = itemOrFirst(storedChoice(q));
 }
 
@@ -327,14 +348,16 @@ void Theme::buttonPressed(int p, bool video) {
     clickedSound();
     Page& pg = pages_[static_cast<size_t>(p)];
     tw::Sprite* button = video ? pg.video : pg.unlock;
-    runScale(button, tw::seq(tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1)));
-    button->runAction(tw::seq(tw::delay(0.7), tw::callFunc([this, p, video] {
-                                  if (video)
-                                      videoButtonAction();
-                                  else
-                                      unlockButtonAction(p);
-                              }),
-                              tw::delay(0.5)));
+    Motion& m = video ? pg.videoMotion : pg.unlockMotion;
+    runScale(button, m, tw::seq(tw::scaleTo(0.2, 1.1f), tw::scaleTo(0.2, 1)));
+    runPress(button, m,
+             tw::seq(tw::delay(0.7), tw::callFunc([this, p, video] {
+                         if (video)
+                             videoButtonAction();
+                         else
+                             unlockButtonAction(p);
+                     }),
+                     tw::delay(0.5)));
 }
 
 // --- Rewarded video --------------------------------------------------------------------------
@@ -356,8 +379,8 @@ void Theme::getReward() {
     unschedule("getReward");
     panel::payCoins(kVideoCoins);
     shower_.fly(layout::kCoinsGatherAt, 0.5, 1, true, counter_.icon->position());
-    runAction(tw::seq(tw::delay(0.3), tw::callFunc([] { playEffect("coin go effect.mp3"); }),
-                      tw::delay(0.8), tw::callFunc([] { playEffect("buy_dressup_coin.mp3"); }),
+    runAction(tw::seq(tw::delay(0.3), tw::callFunc([] { kit::playEffect("coin go effect.mp3"); }),
+                      tw::delay(0.8), tw::callFunc([] { kit::playEffect("buy_dressup_coin.mp3"); }),
                       tw::delay(0.3), tw::callFunc([this] { panel::refreshCoinCount(counter_); })));
 }
 
@@ -373,25 +396,25 @@ void Theme::unlockButtonAction(int p) {
 }
 
 void Theme::showNotEnough() {
-    if (busy(notEnough_)) return;
-    notEnough_->runAction(tw::seq(tw::fadeIn(0.1), tw::moveBy(0.75, {0, layout::kNotEnoughRise}),
-                                  tw::fadeOut(0.5), tw::place(layout::kUnlockAt), tw::delay(0.1)));
+    if (notEnoughShowing_) return;
+    kit::runBusy(notEnough_, notEnoughShowing_,
+                 tw::seq(tw::fadeIn(0.1), tw::moveBy(0.75, {0, layout::kNotEnoughRise}),
+                         tw::fadeOut(0.5), tw::place(layout::kUnlockAt), tw::delay(0.1)));
 }
 
 void Theme::startRoll(int p) {
-    Page& pg = pages_[static_cast<size_t>(p)];
     const int locked = lockedCount(p);
     if (locked == 0) {
         // Nothing left to buy (the button should already be spent): never start a roll that
         // could not stop.
-        pg.unlock->setOpacity(kSpent);
+        setSpent(p);
         return;
     }
     rolling_ = true;
     std::vector<tw::ActionPtr> steps;
     if (locked == 1) {
         for (int i = 1; i < kItems; ++i)
-            if (pg.locks[static_cast<size_t>(i)]->opacity() == kLocked) cursor_ = i;
+            if (!isOwned(p, i)) cursor_ = i;
         rollSteps_ = 0;
         steps.push_back(tw::delay(0.2));
         steps.push_back(tw::callFunc([this, p] {
@@ -417,7 +440,7 @@ void Theme::hop(int p) {
     // At least one item is locked while a roll runs, so this stops within eight steps.
     do {
         cursor_ = cursor_ % (kItems - 1) + 1;
-    } while (pg.locks[static_cast<size_t>(cursor_)]->opacity() != kLocked);
+    } while (isOwned(p, cursor_));
     marker_->setPosition(pg.cells[static_cast<size_t>(cursor_)]->position());
 }
 
@@ -429,7 +452,7 @@ void Theme::reveal(int p) {
     // roll's page is the one on show.
     if (p == current_) selected_ = item;
     marker_->setPosition(layout::kParked);
-    pg.locks[static_cast<size_t>(item)]->setOpacity(kOwned);
+    setOwned(p, item);
     pg.highlight->setPosition(pg.cells[static_cast<size_t>(item)]->position());
 
     tw::SettingsStore& store = tw::engine().settings();
@@ -442,17 +465,18 @@ void Theme::reveal(int p) {
     store.flush();
     gameState().flgBall = store.getInt(keys::globleBall);
     gameState().flgSkin = store.getInt(keys::globleSkin);
-    if (lockedCount(p) == 0) pg.unlock->setOpacity(kSpent);
+    if (lockedCount(p) == 0) setSpent(p);
 }
 
 // --- Choosing an owned item ------------------------------------------------------------------
 
 void Theme::chooseItem(int i) {
     Page& pg = pages_[static_cast<size_t>(current_)];
-    if (i >= 1 && pg.locks[static_cast<size_t>(i)]->opacity() != kOwned) return;
+    if (i >= 1 && !isOwned(current_, i)) return;
     clickedSound();
     tw::Sprite* cell = pg.cells[static_cast<size_t>(i)];
-    runScale(cell, tw::seq(tw::scaleTo(0, 0.9f), tw::scaleTo(0.1, 1), tw::delay(0.1)));
+    runScale(cell, pg.cellMotion[static_cast<size_t>(i)],
+             tw::seq(tw::scaleTo(0, 0.9f), tw::scaleTo(0.1, 1), tw::delay(0.1)));
     selected_ = i;
     pg.highlight->setPosition(cell->position());
     storeChoice(current_, i);
@@ -473,7 +497,7 @@ void Theme::storeChoice(int p, int item) {
 void Theme::close() {
     if (closing_) return;
     closing_ = true;
-    playEffect("pop back.mp3");
+    kit::playEffect("pop back.mp3");
     runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
                           closingLock_.release();
                           backKey_->enabled = true;

@@ -26,6 +26,13 @@ public:
     static constexpr int kVideoCoins = 150;
     static constexpr uint8_t kSpent = 150; // unlock button opacity once nothing is left to buy
 
+    // What a button is doing, in place of asking it for its running actions: a scale animation
+    // (which a page switch may take over) or a press. It answers taps only while it does neither.
+    struct Motion {
+        bool scaling = false, pressing = false;
+        bool busy() const { return scaling || pressing; }
+    };
+
     struct Page {
         tw::Sprite* tab = nullptr;
         tw::Sprite* title = nullptr;
@@ -35,6 +42,12 @@ public:
         tw::Sprite* highlight = nullptr;
         tw::Sprite* video = nullptr;
         tw::Sprite* unlock = nullptr;
+        // Item i is owned; the lock over its cell only shows it (opacity 0 owned, 255 locked).
+        std::array<bool, kItems> owned{};
+        // Nothing left to buy: the unlock button shows it by its opacity (kSpent).
+        bool spent = false;
+        std::array<Motion, kItems> cellMotion{};
+        Motion tabMotion, videoMotion, unlockMotion, highlightMotion;
     };
 
     Theme();
@@ -80,6 +93,8 @@ private:
     void reveal(int p);
     void chooseItem(int i);
     int lockedCount(int p) const;
+    void setOwned(int p, int item);
+    void setSpent(int p);
     void storeChoice(int p, int item);
 
     tw::Sprite* dimmer_ = nullptr;
@@ -91,6 +106,8 @@ private:
     panel::CoinShower shower_;
     std::array<Page, kPages> pages_;
     tw::KeyListener* backKey_ = nullptr;
+    Motion closeMotion_;
+    bool notEnoughShowing_ = false; // the "Not Enough Diamonds" message is rising
     // All input is off from the close button or the Back key until the close lets it go.
     tw::InputLock closingLock_;
 
