@@ -31,6 +31,7 @@ public:
     void onButtonClick(tw::Button* sender, tw::Button::TouchEventType type);
     // Leaves for the chosen level: the tutorial first until it has been completed.
     void playLvl();
+    // Plays the button click, "tap wood level.mp3".
     void clickedSound();
 
     int current() const { return current_; }

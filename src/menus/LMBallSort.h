@@ -28,11 +28,13 @@ public:
     // A new scene holding one menu layer.
     static std::unique_ptr<tw::Scene> scene();
 
+    // Plays the button click, "tap wood level.mp3".
     void clickedSound();
     // Opens the unlock popup for the pending pack.
     void funHintPopup();
-    // The popup's unlock and close buttons.
+    // The popup's unlock button: closes the popup, then asks for the unlock video.
     void ResumeBtnClicked();
+    // The popup's close button: closes the popup and nothing more.
     void cancleBtnClicked();
     // Per-frame poll for the outcome of the unlock video.
     void reward();

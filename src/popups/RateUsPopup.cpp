@@ -37,7 +37,7 @@ std::unique_ptr<RateUsPopup> RateUsPopup::create() {
 
 void RateUsPopup::build() {
     RateUsPopup* self = this;
-    // 1. Open.
+    // The panel beneath ignores its touches and Back key while the popup is open.
     gameState().isRateUsPopup = true;
     backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     backKey_->enabled = true;
@@ -48,7 +48,7 @@ void RateUsPopup::build() {
         s->setPosition(at);
         return s;
     };
-    // 2 to 4. Dimmer, board and the five stars, each filled star hidden over its outline.
+    // Dimmer, board and the five stars, each filled star hidden over its outline.
     dimmer_ = add(this, "bg_blank.png", kit::kCentre);
     dimmer_->setScale(2, 2);
     board_ = add(this, "rateus_pop.png", layout::kBoardAt);
@@ -66,7 +66,7 @@ void RateUsPopup::build() {
         filled_[static_cast<size_t>(i)] = fill;
     }
 
-    // 5 to 7. The two buttons pop in after 0.7 s.
+    // The two buttons pop in after 0.7 s.
     rate_ = add(this, "rate_us_btn.png", layout::kRateAt);
     rate_->setScale(0);
     kit::runBusy(rate_, rateBusy_, tw::seq(tw::delay(0.7), popIn(3)));
@@ -74,7 +74,7 @@ void RateUsPopup::build() {
     later_->setScale(0);
     kit::runBusy(later_, laterBusy_, tw::seq(tw::delay(0.7), popIn(2)));
 
-    // 8. Input. The popup answers at once: the panel beneath lets go of its opening lock as soon
+    // Input. The popup answers at once: the panel beneath lets go of its opening lock as soon
     // as it sees the popup open.
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);

@@ -64,11 +64,11 @@ std::unique_ptr<Setting> Setting::create() {
 }
 
 void Setting::build() {
-    // 1. The level beneath ignores its own input from now on.
+    // The level beneath ignores its own input from now on.
     gameState().isPushScene = true;
     kit::playEffect("pop open 2.mp3");
 
-    // 2 and 3. The members, all but the dimmer and the alert icon growing in from nothing.
+    // The members, all but the dimmer and the alert icon growing in from nothing.
     auto add = [this](const char* image, tw::Vec2 at) {
         tw::Sprite* s = addChild(tw::Sprite::create(image));
         s->setGlobalZOrder(kGlobalZ);
@@ -91,7 +91,7 @@ void Setting::build() {
     alert_->setPosition(ts.width - layout::kAlertInset, ts.height - layout::kAlertInset);
     home_ = add("bs_home_btn.png", layout::kHomeAt);
 
-    // 4 to 6. The alert icon hops for as long as it lives; the board and the buttons grow in.
+    // The alert icon hops for as long as it lives; the board and the buttons grow in.
     alert_->runAction(tw::repeatForever(tw::seq(tw::delay(1), tw::jumpBy(1.5, {0, 0}, 5, 3))));
     panel_->runAction(popIn(0.1));
     soundPress_.button = sound_;
@@ -103,7 +103,7 @@ void Setting::build() {
     kit::runBusy(levels_, levelsBusy_, popIn(0.3));
     kit::runBusy(home_, homeBusy_, popIn(0.3));
 
-    // 7. Input: none for the first half second.
+    // Input: none for the first half second.
     Setting* self = this;
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, false);

@@ -20,7 +20,9 @@ public:
     static std::unique_ptr<Setting> create();
     const char* typeName() const override { return "Setting"; }
 
+    // Plays the button click, "tap wood level.mp3".
     void clickedSound();
+    // Closes the popup: it shrinks away, gives input back and removes itself.
     void close();
     // Polled every frame while the theme shop is open over the popup.
     void settingClose();

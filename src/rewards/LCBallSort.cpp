@@ -50,11 +50,11 @@ std::unique_ptr<LCBallSort> LCBallSort::create() {
     LCBallSort& p = *layer;
     LCBallSort* self = &p;
 
-    // 1. The game scene beneath ignores its own input from now on.
+    // The game scene beneath ignores its own input from now on.
     gameState().isPushScene = true;
     kit::playEffect("level_complete.mp3");
 
-    // 2 to 5. Backdrop, board, the turning shine behind it and the level label.
+    // Backdrop, board, the turning shine behind it and the level label.
     p.board_ = panel::addBackdropAndBoard(self);
     tw::Size bs = p.board_->contentSize();
     p.shine_ = panel::onTop(p.board_->addChild(tw::Sprite::create("lvl_c_ani.png"), -1));
@@ -62,34 +62,34 @@ std::unique_ptr<LCBallSort> LCBallSort::create() {
     p.shine_->runAction(tw::repeatForever(tw::rotateBy(kShineTurn, 360)));
     p.levelLabel_ = panel::addLevelLabel(p.board_, kLevelAboveMiddle);
 
-    // 6 to 10. The prize tube, the pole with its bar and percent label, the reward label.
+    // The prize tube, the pole with its bar and percent label, the reward label.
     p.tube_ = panel::onTop(p.addChild(tw::Sprite::create("lc_tube_fill_animationl_.png")));
     p.tube_->setPosition(kTubeAt);
     p.tube_->setScale(0);
     p.buildPole();
 
-    // 11. The next button.
+    // The next button.
     p.next_ = panel::onTop(p.addChild(tw::Sprite::create("lc_next_btn.png")));
     p.next_->setPosition(kNextAt);
     p.next_->setScale(0);
 
-    // 12. The coin counter.
+    // The coin counter.
     p.counter_ = panel::addCoinCounter(self);
 
-    // 13. The timeline, with the tenth level's reward.
+    // The timeline, with the tenth level's reward.
     p.runTimeline(isTenthLevel());
 
-    // 14 and 15. The burst and the coins waiting for the next button.
+    // The burst and the coins waiting for the next button.
     p.burst_ = panel::addBurst(self);
     p.shower_.build(self, p.next_->position());
 
-    // 16. Input: all of it off until the opening is over.
+    // Input: all of it off until the opening is over.
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
     p.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     panel::lockInput(self, p.backKey_, p.openingLock_, [self] { self->keyBackStart(); });
 
-    // 17. The pack's progress.
+    // The pack's progress.
     panel::raiseProgress();
     return layer;
 }

@@ -23,8 +23,11 @@ public:
     static std::unique_ptr<LCBallSort> create();
     const char* typeName() const override { return "LCBallSort"; }
 
+    // Scatters coin `index` to a random resting point clear of the coins before it.
     void posCheck(int index);
+    // Plays the button click, "tap wood level.mp3".
     void clickedSound();
+    // Ends the opening's input lock: the Back key and all input answer again.
     void keyBackStart();
 
     // --- What tests look at ---------------------------------------------------------------------

@@ -50,16 +50,16 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
     LCBallSortGift& p = *layer;
     LCBallSortGift* self = &p;
 
-    // 1. The game scene beneath ignores its own input from now on.
+    // The game scene beneath ignores its own input from now on.
     gameState().isPushScene = true;
     kit::playEffect("level_complete.mp3");
 
-    // 2 and 3. Backdrop, board and the level label.
+    // Backdrop, board and the level label.
     p.board_ = panel::addBackdropAndBoard(self);
     tw::Size bs = p.board_->contentSize();
     p.levelLabel_ = panel::addLevelLabel(p.board_, kLevelAboveMiddle);
 
-    // 4 to 7. The closed box: body, gems, the prize drawn now, the lid over them.
+    // The closed box: body, gems, the prize drawn now, the lid over them.
     p.box_ = panel::onTop(p.board_->addChild(tw::Sprite::create("gift_box_down.png")));
     p.box_->setPosition(bs.width / 2, bs.height * kBoxAtHeight);
     p.box_->setScale(0);
@@ -76,7 +76,7 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
     p.lid_ = panel::onTop(p.box_->addChild(tw::Sprite::create("gift_box_up.png")));
     p.lid_->setPosition(boxCentre);
 
-    // 8. The two buttons.
+    // The two buttons.
     p.gift_ = panel::onTop(p.addChild(tw::Sprite::create("free_gift_btn.png")));
     p.gift_->setPosition(kFreeGiftAt);
     p.gift_->setScale(0);
@@ -84,20 +84,20 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
     p.next_->setPosition(kNextAt);
     p.next_->setScale(0);
 
-    // 9. The coin counter.
+    // The coin counter.
     p.counter_ = panel::addCoinCounter(self);
 
-    // 10. The timeline.
+    // The timeline.
     p.levelLabel_->runAction(panel::popAfter(kLevelPop));
     p.box_->runAction(panel::popAfter(kBoxPop));
     p.gift_->runAction(tw::seq(panel::popAfter(kFreeGiftPop), panel::pulse()));
     p.next_->runAction(panel::popAfter(kNextPop));
 
-    // 11. The burst and the coins waiting for a button.
+    // The burst and the coins waiting for a button.
     p.burst_ = panel::addBurst(self);
     p.shower_.build(self, kNextAt);
 
-    // 12. Input off until the opening is over; the pack's progress.
+    // Input off until the opening is over; the pack's progress.
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);
     p.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });

@@ -24,8 +24,11 @@ public:
     static std::unique_ptr<LCBallSortGift> create();
     const char* typeName() const override { return "LCBallSortGift"; }
 
+    // Scatters coin `index` to a random resting point clear of the coins before it.
     void posCheck(int index);
+    // Plays the button click, "tap wood level.mp3".
     void clickedSound();
+    // Ends the opening's input lock: the Back key and all input answer again.
     void keyBackStart();
     // Polled every frame while a rewarded video is pending.
     void getReward();

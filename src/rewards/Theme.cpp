@@ -111,13 +111,13 @@ std::unique_ptr<Theme> Theme::create() {
 void Theme::build() {
     Theme* self = this;
 
-    // 1. Open.
+    // The shop is open from now on; it answers the Back key itself.
     kit::playEffect("pop open 2.mp3");
     gameState().isTheme = true;
     backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     backKey_->enabled = true;
 
-    // 2 to 5. Dimmer, board, close button, coin counter, the "not enough" message.
+    // Dimmer, board, close button, coin counter, the "not enough" message.
     dimmer_ = onTop(addChild(tw::Sprite::create("bg_blank.png")));
     dimmer_->setPosition(kit::kCentre);
     dimmer_->setScale(2);
@@ -139,12 +139,12 @@ void Theme::build() {
     notEnough_->setOpacity(0);
     notEnough_->setPosition(layout::kUnlockAt);
 
-    // 6 and 7. Both pages, hidden, and the roll marker parked off screen.
+    // Both pages, hidden, and the roll marker parked off screen.
     for (int p = 0; p < kPages; ++p) buildPage(p);
     marker_ = onTop(addChild(tw::Sprite::create("h_lock_playing_btn.png")), kMarkerZ);
     marker_->setPosition(layout::kParked);
 
-    // 8. Open on the ball page.
+    // Open on the ball page.
     gameState().flgBall = tw::engine().settings().getInt(keys::globleBall);
     current_ = kBallPage;
     selected_ = itemOrFirst(gameState().flgBall);
@@ -164,16 +164,16 @@ void Theme::build() {
     skins.highlight->setPosition(cellPosition(itemOrFirst(gameState().flgSkin)));
     tw::log("flgBall=%d  flgSkin=%d", gameState().flgBall, gameState().flgSkin);
 
-    // 9. Tabs and ownership.
+    // Tabs and ownership.
     for (Page& pg : pages_) runScale(pg.tab, pg.tabMotion, popIn(0.1));
     showOwnership();
 
-    // 10. The coins a video pays, waiting at the video button.
+    // The coins a video pays, waiting at the video button.
     shower_.area = layout::kCoinScatter;
     shower_.build(self, layout::kVideoAt);
     for (tw::Sprite* coin : shower_.coins) onTop(coin, kMarkerZ);
 
-    // 11. A fresh visit: nothing chosen yet.
+    // A fresh visit: nothing chosen yet.
     tw::SettingsStore& store = tw::engine().settings();
     store.setBool(keys::isThemeChange, false);
     store.flush();

@@ -55,9 +55,13 @@ public:
     static std::unique_ptr<Theme> create();
     const char* typeName() const override { return "Theme"; }
 
+    // Closes the shop: it shrinks away, gives input back and removes itself.
     void close();
+    // Scatters coin `index` to a random resting point clear of the coins before it.
     void posCheck(int index);
+    // Plays the button click, "tap wood level.mp3".
     void clickedSound();
+    // Polled every frame while a rewarded video is pending; pays 150 coins when it has paid.
     void getReward();
 
     // --- What tests look at ---------------------------------------------------------------------
