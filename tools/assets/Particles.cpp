@@ -34,13 +34,27 @@ void textures(Studio& s) {
         s.save(c, "particle_spark.png");
     }
     {
+        // A star in a soft halo; its rim is grey, so once tinted it is a shade darker than the
+        // face and the star still reads on the pale skins, where the halo disappears.
         Canvas c(32, 32);
-        star(c.cr(), 16, 17, 15, 6.5);
-        setColour(c.cr(), {1, 1, 1, 1});
-        cairo_set_line_join(c.cr(), CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_width(c.cr(), 1.5);
-        cairo_fill_preserve(c.cr());
-        cairo_stroke(c.cr());
+        cairo_t* cr = c.cr();
+        cairo_pattern_t* halo = cairo_pattern_create_radial(16, 16, 2, 16, 16, 16);
+        cairo_pattern_add_color_stop_rgba(halo, 0, 1, 1, 1, 0.55);
+        cairo_pattern_add_color_stop_rgba(halo, 1, 1, 1, 1, 0);
+        circle(cr, 16, 16, 16);
+        cairo_set_source(cr, halo);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
+        star(cr, 16, 16.8, 12.5, 5.4);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        setColour(cr, {0.46, 0.46, 0.46, 1});
+        cairo_set_line_width(cr, 2.2);
+        cairo_stroke_preserve(cr);
+        setColour(cr, {1, 1, 1, 1});
+        cairo_fill(cr);
+        circle(cr, 14.2, 14.2, 2.2);
+        setColour(cr, {1, 1, 1, 1});
+        cairo_fill(cr);
         s.save(c, "particle_star.png");
     }
 }

@@ -102,6 +102,42 @@ void skinPreview(Studio& s, int item) {
     s.save(c, assetnames::themeItem(1, item));
 }
 
+// A little framed landscape (sky, sun, two hills), the usual sign for a picture behind things.
+void backgroundsIcon(cairo_t* cr, double cx, double cy, const Palette& pal) {
+    double w = 42, h = 36, x = cx - w / 2, y = cy - h / 2;
+    softShadow(cr, [&](cairo_t* m) { roundedRect(m, x, y + 2, w, h, 7); }, 0, 1, 4, {0, 0, 0, 0.3});
+    cairo_save(cr);
+    roundedRect(cr, x, y, w, h, 7);
+    cairo_clip(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    fillVertical(cr, y, y + h, hex("#5BB8F0"), hex("#CDEBFA"));
+    circle(cr, x + w * 0.7, y + h * 0.32, 5.5);
+    setColour(cr, pal.gold);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - 2, y + h);
+    cairo_curve_to(cr, x + w * 0.2, y + h * 0.42, x + w * 0.42, y + h * 0.5, x + w * 0.62, y + h);
+    cairo_close_path(cr);
+    setColour(cr, hex("#2E9E6A"));
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + w * 0.3, y + h);
+    cairo_curve_to(cr, x + w * 0.55, y + h * 0.55, x + w * 0.85, y + h * 0.5, x + w + 2,
+                   y + h * 0.8);
+    cairo_line_to(cr, x + w + 2, y + h);
+    cairo_close_path(cr);
+    setColour(cr, hex("#55C27A"));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    roundedRect(cr, x, y, w, h, 7);
+    setColour(cr, {1, 1, 1, 1});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke_preserve(cr);
+    setColour(cr, withAlpha(darken(pal.boardRim, 0.5), 0.6));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
 void tab(Studio& s, int page, bool shown) {
     Canvas c(300, 84);
     cairo_t* cr = c.cr();
@@ -118,11 +154,7 @@ void tab(Studio& s, int page, bool shown) {
     if (page == 0) {
         drawBall(cr, iconX, 38, 1.0, 1, 0, s.pal);
     } else {
-        roundedRect(cr, iconX - 18, 20, 36, 38, 8);
-        fillVertical(cr, 20, 58, s.pal.skins[0].bottom, s.pal.skins[4].top, true);
-        setColour(cr, {1, 1, 1, 0.9});
-        cairo_set_line_width(cr, 2.5);
-        cairo_stroke(cr);
+        backgroundsIcon(cr, iconX, 38, s.pal);
     }
     // Clear of the icon on the left, however long the word.
     text(cr, words, 176, 38, t);

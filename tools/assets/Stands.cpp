@@ -155,41 +155,58 @@ void paintStands(Studio& s) {
         s.save(c, "hand_ind.png");
     }
     {
-        // the extra tube promised for the next level, spinning on the level-complete panel just
+        // The extra tube promised for the next level, spinning on the level-complete panel just
         // above the pole's bulb: a ring of light with the tube riding on it, so that the turning
         // prize circles the bulb and its percent label instead of covering them. The panel turns
-        // this picture about (384, 480), 34 above the bulb's centre, so the tube rides far enough
-        // out (its inner end 60 from the middle) to clear the "100%" label at every angle.
-        constexpr double kSide = 248, kMid = kSide / 2, kOrbit = 90;
+        // this picture about (384, 480), 34 above the bulb's centre, so the tube's foot stays 62
+        // from the middle, clear of the "100%" label at every angle; at the bottom of its turn
+        // it passes behind the next button, which the panel draws above it.
+        constexpr double kSide = 360, kMid = kSide / 2, kFoot = 62, kScale = 0.62;
         Canvas c(static_cast<int>(kSide), static_cast<int>(kSide));
         cairo_t* cr = c.cr();
-        cairo_pattern_t* p = cairo_pattern_create_radial(kMid, kMid, 58, kMid, kMid, 122);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.93, 0.55, 0);
-        cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 0.93, 0.55, 0.7);
-        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.93, 0.55, 0);
+        cairo_pattern_t* p = cairo_pattern_create_radial(kMid, kMid, kFoot - 4, kMid, kMid, kMid);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.9, 0.45, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.45, 1, 0.9, 0.45, 0.62);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.9, 0.45, 0);
         circle(cr, kMid, kMid, kMid);
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
-        for (int k = 1; k < 6; ++k) {
-            double a = -M_PI / 2 + k * M_PI / 3;
-            circle(cr, kMid + kOrbit * std::cos(a), kMid + kOrbit * std::sin(a), 3.5);
-            setColour(cr, {1, 1, 1, 0.9});
+        // sparkles around the ring, bigger towards the tube as if it trailed them
+        for (int k = 1; k < 12; ++k) {
+            double a = -M_PI / 2 + k * M_PI / 6, r = 3 + 4 * std::abs(std::cos(a / 2 + M_PI / 4));
+            star(cr, kMid + 112 * std::cos(a), kMid + 112 * std::sin(a), r, r * 0.3, 4);
+            setColour(cr, {1, 1, 1, 0.95});
             cairo_fill(cr);
         }
+        // the tube, upright on the ring's top with its foot towards the middle, in a halo
+        double anchor = kMid - kFoot - 26 * kScale, mouth = anchor - 157 * kScale;
+        cairo_pattern_t* halo = cairo_pattern_create_radial(kMid, (anchor + mouth) / 2, 6, kMid,
+                                                            (anchor + mouth) / 2, 64);
+        cairo_pattern_add_color_stop_rgba(halo, 0, 1, 1, 0.85, 0.85);
+        cairo_pattern_add_color_stop_rgba(halo, 1, 1, 1, 0.85, 0);
+        circle(cr, kMid, (anchor + mouth) / 2, 76);
+        cairo_set_source(cr, halo);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
         cairo_save(cr);
-        cairo_translate(cr, kMid, kMid - kOrbit + 8);
-        cairo_scale(cr, 0.34, 0.34);
-        drawStand(cr, 0, 71, 3, s.pal);
+        cairo_translate(cr, kMid, anchor);
+        cairo_scale(cr, kScale, kScale);
+        // filled with light, so the empty tube reads on the white board
+        roundedRect(cr, -24, -148, 48, 118, 20);
+        fillVertical(cr, -148, -30, {1, 0.97, 0.75, 0.9}, withAlpha(s.pal.gold, 0.95));
+        drawStand(cr, 0, 0, 3, s.pal);
         cairo_restore(cr);
-        circle(cr, kMid + 30, kMid - kOrbit - 8, 15);
-        setColour(cr, s.pal.green);
-        cairo_fill_preserve(cr);
+        // "+1" on a green badge at the tube's mouth
+        double bx = kMid + 40, by = mouth + 16;
+        softShadow(cr, [&](cairo_t* m) { circle(m, bx, by, 20); }, 0, 2, 4, {0, 0, 0, 0.3});
+        circle(cr, bx, by, 20);
+        fillVertical(cr, by - 20, by + 20, lighten(s.pal.green, 0.2), s.pal.green, true);
         setColour(cr, {1, 1, 1, 1});
-        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        TextStyle t = inkOn(s.pal.green, 18);
-        text(cr, "+1", kMid + 30, kMid - kOrbit - 8, t);
+        TextStyle t = inkOn(s.pal.green, 24);
+        text(cr, "+1", bx, by, t);
         s.save(c, "lc_tube_fill_animationl_.png");
     }
 }
