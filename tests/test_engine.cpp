@@ -278,15 +278,6 @@ TEST(Input, NothingIsHeardWhileAnyLockIsHeld) {
     EXPECT_EQ(heard(), 0);
     moved = InputLock{};
     EXPECT_EQ(heard(), 2);
-
-    // The old switch holds one lock of its own: switching on lets go of that one only.
-    events.setEnabled(false);
-    events.setEnabled(false);
-    InputLock other = events.lock();
-    events.setEnabled(true);
-    EXPECT_EQ(heard(), 0);
-    other.release();
-    EXPECT_EQ(heard(), 2);
 }
 
 TEST(Input, ALockGoesWithTheNodeThatHoldsIt) {

@@ -7,13 +7,6 @@
 
 namespace tw {
 
-void EventDispatcher::setEnabled(bool on) {
-    if (on)
-        switchedOff_.release();
-    else if (!switchedOff_.held())
-        switchedOff_ = lock();
-}
-
 EventDispatcher::Active* EventDispatcher::find(int id) {
     for (auto& a : active_)
         if (a.id == id) return &a;

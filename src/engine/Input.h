@@ -46,9 +46,6 @@ public:
     // While any lock is held no touch or key event reaches any scene (nor the overlay).
     [[nodiscard]] InputLock lock() { return locks_.acquire(); }
     bool isEnabled() const { return !locks_.anyHeld(); }
-    // The old engine-wide switch, for screens that still turn input off and on by hand: off holds
-    // one lock of the dispatcher's own, on lets go of that one only.
-    void setEnabled(bool on);
 
     void touchBegan(Vec2 world, int id = 0);
     void touchMoved(Vec2 world, int id = 0);
@@ -79,7 +76,6 @@ private:
 
     Director& director_;
     InputLocks locks_;
-    InputLock switchedOff_;
     std::vector<Active> active_;
 };
 
