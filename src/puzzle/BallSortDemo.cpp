@@ -4,6 +4,7 @@
 #include "app/Navigator.h"
 #include "app/Progress.h"
 #include "app/ScreenFit.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -18,7 +19,6 @@
 namespace {
 
 namespace layout {
-constexpr tw::Vec2 kCentre{384, 512};
 constexpr float kTitleSize = 55;
 constexpr tw::Color3B kTitleInk{2, 54, 81};
 constexpr tw::Vec2 kTitleTall{384, 1200}, kTitlePhone{384, 1130};
@@ -62,7 +62,7 @@ BallSortDemo::BallSortDemo() {
 
     background_ =
         addChild(tw::Sprite::create(image("bg_%d.png", shownChoice(gameState().flgSkin) + 1)));
-    background_->setPosition(layout::kCentre);
+    background_->setPosition(kit::kCentre);
 
     panel_ = addChild(tw::Sprite::create("bg_up_panel.png"));
     title_ = addChild(tw::Label::create("DEMO", "calibrib.ttf", layout::kTitleSize));
@@ -133,9 +133,7 @@ std::unique_ptr<BallSortDemo> BallSortDemo::create() {
 }
 
 std::unique_ptr<tw::Scene> BallSortDemo::scene() {
-    auto scene = std::make_unique<tw::Scene>();
-    scene->addChild(create());
-    return scene;
+    return kit::sceneOf<BallSortDemo>();
 }
 
 void BallSortDemo::setTouchOn() {
@@ -153,7 +151,7 @@ void BallSortDemo::placeHand() {
 
 void BallSortDemo::funCommon(const PlayEvent& e) {
     tw::Sprite* ball = balls_[e.ball.slot];
-    tw::engine().audio().playEffect("pop.mp3");
+    kit::playEffect("pop.mp3");
     ball->runAction(tw::seq(tw::moveTo(kStep, slots_[e.stand][kLift]),
                             tw::callFunc([this, f = e.flight] { play_.landed(f); })));
     ball->setLocalZOrder(layout::kHeldBallZ);
@@ -166,7 +164,7 @@ void BallSortDemo::showMove(const PlayEvent& e) {
     balls_[e.ball.slot]->runAction(
         tw::seq(tw::moveTo(kStep, slots_[e.from][kLift]), tw::moveTo(kStep, slots_[e.stand][kLift]),
                 tw::callFunc([this] {
-                    tw::engine().audio().playEffect("put.mp3");
+                    kit::playEffect("put.mp3");
                     vibrateOnOff();
                 }),
                 tw::moveTo(kStep, slots_[e.stand][e.slot]), tw::jumpBy(kStep, {0, 0}, jump, 1),

@@ -4,6 +4,7 @@
 
 #include "app/GameState.h"
 #include "app/Overlays.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -33,7 +34,6 @@ constexpr float kLabelX = 330, kPanelX = 384, kSettingsX = 50, kRestartX = 140, 
 constexpr float kSkipAside = 150; // the skip button waits off to the right until the start
 constexpr float kHintBelowLabel = 100;
 constexpr tw::Vec2 kUndoCountAt{90, 43};
-constexpr tw::Vec2 kCentre{384, 512};
 constexpr tw::Color3B kLabelBlue{2, 54, 81};
 
 // The heads-up images: the first set for the light skins 0 to 3, the "b2_" set for 4 and more.
@@ -65,11 +65,6 @@ std::string backgroundImage() {
            ".png";
 }
 
-// A press: scale to 0.9 and back, then the button's own step and a wait.
-tw::ActionPtr pressThen(tw::ActionPtr step, double wait) {
-    return tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), std::move(step), tw::delay(wait));
-}
-
 } // namespace
 
 BallSortMix::BallSortMix() = default;
@@ -95,7 +90,7 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     m.levelLabel_->setColor(labelColour());
     m.undoCount_->setColor(m.levelLabel_->color());
     m.plusThree_ = m.addChild(tw::Sprite::create(skinImages().plusThree), 100);
-    m.plusThree_->setPosition(kCentre);
+    m.plusThree_->setPosition(kit::kCentre);
     m.plusThree_->setVisible(false);
     m.plusThree_->setGlobalZOrder(3);
     m.themeButton_ = m.addChild(tw::Sprite::create("hoop_pop_btn.png"));
@@ -140,15 +135,13 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
 }
 
 std::unique_ptr<tw::Scene> BallSortMix::scene() {
-    auto scene = std::make_unique<tw::Scene>();
-    scene->addChild(create());
-    return scene;
+    return kit::sceneOf<BallSortMix>();
 }
 
 void BallSortMix::buildHeadsUp() {
     const SkinImages& img = skinImages();
     background_ = addChild(tw::Sprite::create(backgroundImage()));
-    background_->setPosition(kCentre);
+    background_->setPosition(kit::kCentre);
     topPanel_ = addChild(tw::Sprite::create("bg_up_panel.png"));
     levelBadge_ = addChild(tw::Sprite::create(img.badge));
     char text[32];
@@ -194,7 +187,7 @@ void BallSortMix::keyPadDisable() {
 }
 
 void BallSortMix::clickedSound() {
-    tw::engine().audio().playEffect("tap wood level.mp3", false, 1, 0, 1);
+    kit::playEffect("tap wood level.mp3");
 }
 
 void BallSortMix::vibrateOnOff() {
@@ -226,9 +219,10 @@ bool BallSortMix::themeButtonTouched(tw::Vec2 at) {
     gameState().isTheme = true;
     setMarked(true);
     schedule("updateSetting1", [this](float) { updateSetting1(); });
-    animate(
-        themeButton_,
-        pressThen(tw::callFunc([this] { overlays().open(Overlay::ThemeShop, this, kPopupZ); }), 1));
+    animate(themeButton_, kit::pressThen(tw::callFunc([this] {
+                                             overlays().open(Overlay::ThemeShop, this, kPopupZ);
+                                         }),
+                                         tw::delay(1)));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "app/Navigator.h"
 #include "app/Progress.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -22,15 +23,11 @@ namespace {
 
 constexpr int kUndoPerVideo = 3;
 constexpr float kBallsHome = 0.2f, kBallsHomeBounce = 0.2f; // a restart's flight home and jump
-constexpr tw::Vec2 kCentre{384, 512};
 constexpr tw::Vec2 kOfferPanelAt{384, 550}, kWatchAt{384, 325}, kCloseAt{670, 830};
 constexpr float kOfferZ = 10;
 
 tw::SettingsStore& store() {
     return tw::engine().settings();
-}
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1, 0, 1);
 }
 tw::ActionPtr bounce(double seconds) {
     return tw::jumpBy(seconds, {0, 0}, 15 * tw::visibleSize().height / 1024, 1);
@@ -59,11 +56,10 @@ void BallSortMix::undoPressed() {
     clickedSound();
     const int left = store().getInt(keys::globleUndo);
     auto press = [](std::function<void()> fn) {
-        return tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1), tw::callFunc(std::move(fn)),
-                       tw::delay(0.3));
+        return kit::pressThen(tw::callFunc(std::move(fn)), tw::delay(0.3));
     };
     if (left >= 1 && valUndo() >= 1) {
-        playEffect("hint.mp3");
+        kit::playEffect("hint.mp3");
         store().setInt(keys::globleUndo, left - 1);
         store().flush();
         undoCount_->setString(number(left - 1));
@@ -131,7 +127,7 @@ void BallSortMix::getReward1() {
     }
     unschedule("getReward1");
     animate(undoButton_, tw::seq(tw::delay(2), tw::fadeIn(0)));
-    plusThree_->runAction(tw::seq(tw::place(kCentre), tw::show(), tw::scaleTo(0.2, 1.2f),
+    plusThree_->runAction(tw::seq(tw::place(kit::kCentre), tw::show(), tw::scaleTo(0.2, 1.2f),
                                   tw::scaleTo(0.2, 1), tw::scaleTo(0.2, 1.2f), tw::scaleTo(0.2, 1),
                                   tw::moveTo(1, undoButton_->position()), tw::hide()));
     store().setInt(keys::globleUndo, store().getInt(keys::globleUndo) + kUndoPerVideo);
@@ -141,7 +137,7 @@ void BallSortMix::getReward1() {
         [this](float) {
             undoCount_->setScale(1);
             undoButton_->setTexture(gameState().flgSkin > 3 ? "b2_undo_btn.png" : "b_undo_btn.png");
-            playEffect("collect.mp3");
+            kit::playEffect("collect.mp3");
             undoCount_->setString(number(store().getInt(keys::globleUndo)));
         },
         1.8f);
@@ -152,9 +148,8 @@ void BallSortMix::getReward1() {
 void BallSortMix::restartPressed() {
     clickedSound();
     play_.hold();
-    animate(restartButton_, tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                                    tw::callFunc([this] { restartStep(); }), tw::delay(1),
-                                    tw::callFunc([this] { play_.release(); })));
+    animate(restartButton_, kit::pressThen(tw::callFunc([this] { restartStep(); }), tw::delay(1),
+                                           tw::callFunc([this] { play_.release(); })));
 }
 
 // Every second restart since the menus were last shown is carried out late.
@@ -207,7 +202,7 @@ void BallSortMix::resetBoard() {
 void BallSortMix::funHintPopup() {
     auto blocker = tw::Menu::create();
     auto* blank = blocker->addChild(tw::MenuItemImage::create("bg_blank.png", "bg_blank.png"));
-    blank->setPosition(kCentre);
+    blank->setPosition(kit::kCentre);
     blank->setScale(2);
     blank->setGlobalZOrder(kOfferZ);
     offerBlocker_ = addChild(std::move(blocker));
@@ -253,7 +248,7 @@ void BallSortMix::closeOffer(bool watch) {
     for (tw::Node* n : {static_cast<tw::Node*>(offerPanel_), watchButton_, closeButton_})
         n->runAction(tw::seq(tw::delay(0.3), tw::scaleTo(0.1, 1.1f), tw::scaleTo(0.1, 0)));
     clickedSound();
-    runAction(tw::seq(tw::delay(0.4), tw::callFunc([] { playEffect("pop back.mp3"); }),
+    runAction(tw::seq(tw::delay(0.4), tw::callFunc([] { kit::playEffect("pop back.mp3"); }),
                       tw::delay(0.3), tw::callFunc([this, watch] {
                           offerBlocker_->removeFromParent();
                           offerButtons_->removeFromParent();
@@ -281,12 +276,14 @@ void BallSortMix::getReward() {
 
 void BallSortMix::skipPressed() {
     clickedSound();
-    animate(skipButton_, tw::seq(tw::fadeTo(0, 254), tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                                 tw::callFunc([this] {
-                                     startRewardedVideo("getRewardSkipLvl",
-                                                        &BallSortMix::getRewardSkipLvl);
-                                 }),
-                                 tw::fadeTo(0, 255), tw::delay(2)));
+    // Marked (254) while pressed, until the video has been asked for.
+    animate(skipButton_,
+            tw::seq(tw::fadeTo(0, 254), kit::pressThen(tw::callFunc([this] {
+                                                           startRewardedVideo(
+                                                               "getRewardSkipLvl",
+                                                               &BallSortMix::getRewardSkipLvl);
+                                                       }),
+                                                       tw::fadeTo(0, 255), tw::delay(2))));
 }
 
 void BallSortMix::getRewardSkipLvl() {

@@ -5,6 +5,7 @@
 
 #include "app/GameState.h"
 #include "app/Overlays.h"
+#include "app/ScreenKit.h"
 #include "app/StoredKeys.h"
 #include "engine/Action.h"
 #include "engine/Engine.h"
@@ -24,9 +25,6 @@ float jumpHeight() {
 }
 tw::ActionPtr bounce() {
     return tw::jumpBy(kJump, {0, 0}, jumpHeight(), 1);
-}
-void playEffect(const char* file) {
-    tw::engine().audio().playEffect(file, false, 1, 0, 1);
 }
 
 } // namespace
@@ -55,9 +53,9 @@ bool BallSortMix::buttonsTouched(tw::Vec2 at, bool& continueToStands) {
         gameState().isPushScene = true;
         schedule("updateSetting", [this](float) { updateSetting(); });
         animate(settingsButton_,
-                tw::seq(tw::scaleTo(0.2, 0.9f), tw::scaleTo(0.2, 1),
-                        tw::callFunc([this] { overlays().open(Overlay::Settings, this, kPopupZ); }),
-                        tw::delay(1)));
+                kit::pressThen(
+                    tw::callFunc([this] { overlays().open(Overlay::Settings, this, kPopupZ); }),
+                    tw::delay(1)));
         return true;
     }
     if (hit(undoButton_)) {
@@ -119,7 +117,7 @@ void BallSortMix::landed(int flight) {
 void BallSortMix::funCommon(const PlayEvent& e) {
     tw::Sprite* b = ball(e.ball);
     if (!b) return landed(e.flight); // nothing to show: the ball is down at once
-    playEffect("pop.mp3");
+    kit::playEffect("pop.mp3");
     b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(e.stand)),
                          tw::callFunc([this, f = e.flight] { landed(f); })));
     b->setLocalZOrder(kLiftedZ);
@@ -133,7 +131,7 @@ void BallSortMix::putBack(const PlayEvent& e) {
                              b->setLocalZOrder(e.slot + 1);
                              landed(e.flight);
                          })));
-    playEffect("put.mp3");
+    kit::playEffect("put.mp3");
     vibrateOnOff();
 }
 
@@ -144,7 +142,7 @@ void BallSortMix::moveTo(const PlayEvent& e) {
     if (!b) return landed(e.flight); // nothing to show: the ball is down at once
     b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(e.from)),
                          tw::moveTo(kStep, liftPosition(e.stand)), tw::callFunc([this] {
-                             playEffect("put.mp3");
+                             kit::playEffect("put.mp3");
                              vibrateOnOff();
                          }),
                          tw::moveTo(kStep, slotPosition(e.stand, e.slot)), bounce(),
@@ -172,18 +170,18 @@ void BallSortMix::swapWith(const PlayEvent& e) {
         steps.push_back(tw::callFunc([this] { pzlDone(); }));
     }
     b->runAction(tw::sequence(std::move(steps)));
-    playEffect("put.mp3");
+    kit::playEffect("put.mp3");
     vibrateOnOff();
 }
 
 void BallSortMix::dropIntoEmpty(const PlayEvent& e) {
-    playEffect("pop.mp3");
+    kit::playEffect("pop.mp3");
     refreshStand(e.from);
     refreshStand(e.stand);
     tw::Sprite* b = ball(e.ball);
     if (!b) return landed(e.flight); // nothing to show: the ball is down at once
     b->runAction(tw::seq(tw::moveTo(kStep, liftPosition(e.stand)), tw::callFunc([this] {
-                             playEffect("put.mp3");
+                             kit::playEffect("put.mp3");
                              vibrateOnOff();
                          }),
                          tw::moveTo(kStep, slotPosition(e.stand, 0)), bounce(),
@@ -209,7 +207,7 @@ int BallSortMix::pzlDone() {
         }
         tw::log("complete=%d", e.count);
         refreshStand(e.stand);
-        playEffect("particle.mp3");
+        kit::playEffect("particle.mp3");
         emitters_[static_cast<size_t>(e.stand)]->resetSystem();
     }
     return 0;
