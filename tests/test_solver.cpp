@@ -126,7 +126,11 @@ TEST(Solver, AgreesWithPlainSearchOnRandomSmallPositions) {
         std::size_t next = 0;
         for (std::size_t s = 0; s < sizes.size(); ++s)
             for (int j = 0; j < sizes[s]; ++j) stands[s].push_back(balls[next++]);
-        const Board b(3, stands);
+        // Every third round one stand, balls and all, is locked: its balls may leave it, none
+        // may land on it.
+        std::vector<bool> locked(stands.size(), false);
+        if (round % 3 == 2) locked[rng() % locked.size()] = true;
+        const Board b(3, stands, locked);
         const int expected = plainShortest(b);
         for (const SolveLimits limits : {SolveLimits{}, SolveLimits{0, 100000}}) {
             const Solution s = solve(b, limits);
