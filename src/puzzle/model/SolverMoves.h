@@ -37,6 +37,9 @@ public:
             top_[s] = static_cast<std::uint8_t>(cellAt(x, n - 1));
             run_[s] = static_cast<std::uint8_t>(r);
             if (s < pos_.open && n < pos_.capacity) takers_[top_[s]] |= std::uint32_t{1} << s;
+            // A stand equal to the one before it in its group has the same moves.
+            if (r != pos_.capacity && (s == 0 || s == pos_.open || pos_.w[s - 1] != x))
+                sources_ |= std::uint32_t{1} << s;
             if (r > max1_[base]) {
                 max2_[base] = max1_[base];
                 max1_[base] = static_cast<std::uint8_t>(r);
@@ -65,11 +68,10 @@ public:
             backFrom = pos.w[back.from];
             backTo = pos.w[back.to];
         }
-        for (int from = 0; from < pos.stands; ++from) {
+        for (std::uint32_t sources = sources_; sources != 0; sources &= sources - 1) {
+            const int from = std::countr_zero(sources);
             const Word x = pos.w[from];
             const int n = ballCount(x), r = run_[from];
-            if (x == 0 || r == pos.capacity) continue; // empty or finished
-            if (from != 0 && from != pos.open && pos.w[from - 1] == x) continue;
             const int top = top_[from];
             std::uint32_t targets = takers_[top] & ~(std::uint32_t{1} << from);
             if (n > 1 || from >= pos.open) targets |= firstEmpty_;
@@ -120,6 +122,8 @@ private:
     // Open stands that can take a ball, by the colour on top; bit s for stand s.
     std::array<std::uint32_t, 16> takers_{};
     std::uint32_t firstEmpty_ = 0;
+    // Stands worth moving from: not empty, not finished, not equal to the one before.
+    std::uint32_t sources_ = 0;
     // Per bottom colour: the longest bottom run, how many stands have it, the next longest.
     std::array<std::uint8_t, 16> max1_{}, count1_{}, max2_{};
 };
