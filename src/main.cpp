@@ -10,8 +10,10 @@
 #include "platform/DesktopPlugins.h"
 #include "platform/PlatformBridge.h"
 
-#if __has_include("engine/sdl/SdlHost.h")
-#include "engine/sdl/SdlHost.h"
+// Angle brackets: only a build that links the SDL back end has its headers on the include path
+// (quotes would find them beside this file whatever the build links).
+#if __has_include(<engine/sdl/SdlHost.h>)
+#include <engine/sdl/SdlHost.h>
 #define TINTWELL_HAVE_SDL_HOST 1
 #else
 #define TINTWELL_HAVE_SDL_HOST 0
