@@ -310,12 +310,8 @@ TEST(Play, PrintableMovesPlayAsTwoTaps) {
     EXPECT_FALSE(p.busy());
 }
 
-// Every level of every pack, played by the solver's answer through the play model alone. The
-// answers come from the best-first search, which finds one in a fraction of the time a proven
-// shortest takes; the rules of the play do not care which.
-TEST(PlayCatalogue, EveryLevelPlaysToSolvedByItsSolution) {
-    SolveLimits quick;
-    quick.shortestBudget = 0;
+// Every level of every pack, played by its shortest solution through the play model alone.
+TEST(PlayCatalogue, EveryLevelPlaysToSolvedByItsShortestSolution) {
     std::map<std::pair<int, int>, std::vector<Move>> solved; // by layout and extra stands
     for (int pack = 0; pack < kPackCount; ++pack)
         for (int level = 0; level < kPackSizes[static_cast<size_t>(pack)]; ++level) {
@@ -324,8 +320,9 @@ TEST(PlayCatalogue, EveryLevelPlaysToSolvedByItsSolution) {
             Play p = Play::forLevel(decodeLevel(e.tubes, e.extraStand));
             auto& moves = solved[{e.layout, e.extraStand}];
             if (moves.empty()) {
-                const Solution s = solve(p.board(), quick);
+                const Solution s = solve(p.board());
                 ASSERT_EQ(s.status, SolveStatus::Solved);
+                ASSERT_TRUE(s.shortest);
                 moves = s.moves;
             }
             Board expected = p.board();
