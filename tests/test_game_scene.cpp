@@ -218,14 +218,14 @@ TEST(GameScreen, InputComesOnHalfASecondAfterCreation) {
     GameHarness h;
     h.store->setInt(keys::globleUndo, 0);
     BallSortMix* g = h.open(0, 0, false);
-    EXPECT_TRUE(gameState().isPushScene);
+    EXPECT_TRUE(gameState().isPushScene());
     EXPECT_EQ(h.store->getInt(keys::globleUndo), 3);
     h.tapStand(0);
     h.frames(10);
     EXPECT_EQ(g->sourceStand(), -1);
     EXPECT_EQ(g->startHint()->opacity(), 255);
     h.advance(0.5);
-    EXPECT_FALSE(gameState().isPushScene);
+    EXPECT_FALSE(gameState().isPushScene());
     EXPECT_TRUE(h.engine->events().isEnabled());
     EXPECT_TRUE(g->backKey()->enabled);
     h.tapStand(0);
@@ -286,7 +286,7 @@ TEST(GameScreen, SettingsButtonOpensThePopupAndTheStartDoesNotComeBack) {
     BallSortMix* g = h.open(0, 0);
     h.start();
     h.tap(g->settingsButton());
-    EXPECT_TRUE(gameState().isPushScene);
+    EXPECT_TRUE(gameState().isPushScene());
     h.advance(0.4);
     Setting* popup = h.findType<Setting>();
     ASSERT_NE(popup, nullptr);
@@ -295,7 +295,7 @@ TEST(GameScreen, SettingsButtonOpensThePopupAndTheStartDoesNotComeBack) {
     h.advance(1);
     h.back();
     h.advance(0.4);
-    EXPECT_FALSE(gameState().isPushScene);
+    EXPECT_FALSE(gameState().isPushScene());
     EXPECT_EQ(h.findType<Setting>(), nullptr);
     EXPECT_EQ(g->background()->opacity(), 255);
     EXPECT_EQ(g->startHint()->opacity(), 0);
@@ -333,10 +333,10 @@ TEST(GameScreen, BackDoesNothingBeforeTheFirstTapAndOpensSettingsAfter) {
     h.back();
     h.frames(2);
     EXPECT_EQ(h.findType<Setting>(), nullptr);
-    EXPECT_FALSE(gameState().isPushScene);
+    EXPECT_FALSE(gameState().isPushScene());
     h.start();
     h.back();
-    EXPECT_TRUE(gameState().isPushScene);
+    EXPECT_TRUE(gameState().isPushScene());
     Setting* popup = h.findType<Setting>();
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->parent(), g);

@@ -55,7 +55,7 @@ TEST_F(LevelSelect, NothingSolvedShowsLevelOneAsNextAndTheRestLocked) {
     EXPECT_NEAR(list->scrollView()->percentVertical(), 2 * 2.408f, 1e-3);
     h.advance(1.6);
     EXPECT_FLOAT_EQ(list->scrollView()->percentVertical(), 0);
-    EXPECT_FALSE(gameState().isPushScene);
+    EXPECT_FALSE(gameState().isPushScene());
 }
 
 TEST_F(LevelSelect, ACompletePackShowsEveryLevelSolvedAndReplayable) {

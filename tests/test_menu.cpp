@@ -67,10 +67,10 @@ TEST_F(Menu, ShowsEveryPackWithItsProgressLockAndBar) {
 TEST_F(Menu, EntranceLocksInputAndEachPackUntilItHasSettled) {
     h.store->setBool(keys::isBallSortDemo, true);
     open(0.5);
-    EXPECT_TRUE(gameState().isPushScene);
+    EXPECT_TRUE(gameState().isPushScene());
     EXPECT_FALSE(h.engine->events().isEnabled());
     h.advance(0.6); // 1.1 s: input is on, but pack 0 still waits out its last second
-    EXPECT_FALSE(gameState().isPushScene);
+    EXPECT_FALSE(gameState().isPushScene());
     EXPECT_TRUE(h.engine->events().isEnabled());
     EXPECT_EQ(menu->packButton(0)->numberOfRunningActions(), 1);
     h.tap(menu->packButton(0));
@@ -344,7 +344,7 @@ TEST_F(Popup, NoVideoOnlyAsksForOneToLoad) {
     EXPECT_FALSE(menu->isScheduled("reward"));
     EXPECT_FALSE(menu->isPackOpen(2));
     EXPECT_EQ(menu->popupBoard(), nullptr);
-    EXPECT_FALSE(gameState().isPushScene);
+    EXPECT_FALSE(gameState().isPushScene());
 }
 
 // --- Stored progress out of range ---------------------------------------------------------------

@@ -217,7 +217,7 @@ public:
             for (tw::Node* n : nodes_)
                 if (dynamic_cast<tw::Layer*>(n)) layers += std::string(n->typeName()) + " ";
             std::printf("monkey: roll %d input %d push %d theme %d rate %d t=%.2f %s\n", roll,
-                        h_->engine->events().isEnabled(), gameState().isPushScene,
+                        h_->engine->events().isEnabled(), gameState().isPushScene(),
                         gameState().isTheme, gameState().isRateUsPopup, h_->director().time(),
                         layers.c_str());
         }

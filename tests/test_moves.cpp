@@ -177,8 +177,13 @@ TEST_F(Moves, TapsWhileABallIsMovingChangeNothing) {
 }
 
 TEST_F(Moves, TapsUnderAPopupOrTheShopChangeNothing) {
-    for (bool* flag :
-         {&gameState().isPushScene, &gameState().isTheme, &gameState().isRateUsPopup}) {
+    {
+        tw::InputLock popup = gameState().pushScene.acquire();
+        h.tapStand(0);
+        h.advance(0.1);
+        EXPECT_EQ(g->sourceStand(), -1);
+    }
+    for (bool* flag : {&gameState().isTheme, &gameState().isRateUsPopup}) {
         *flag = true;
         h.tapStand(0);
         h.advance(0.1);

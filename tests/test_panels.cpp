@@ -201,7 +201,7 @@ TEST(LevelCompletePanel, LabelsAndButtonPopInOnTheTimeline) {
     EXPECT_LT(p->nextButton()->scale(), 1);
     EXPECT_GT(p->nextButton()->scale(), 0.94f);
     EXPECT_EQ(h.sound->count("level_complete.mp3"), 1);
-    EXPECT_TRUE(gameState().isPushScene);
+    EXPECT_TRUE(gameState().isPushScene());
 }
 
 // --- Both panels: progress key, input lock, Back, rate-us -------------------------------------

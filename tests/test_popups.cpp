@@ -57,7 +57,7 @@ TEST(SettingsPopup, OpensOverTheLevelWithEachSwitchShowingItsState) {
     }
     SettingRig r;
     Setting* p = r.popup;
-    EXPECT_TRUE(gameState().isPushScene);
+    EXPECT_TRUE(gameState().isPushScene());
     EXPECT_EQ(r.h.sound->count("pop open 2.mp3"), 1);
     EXPECT_EQ(p->localZOrder(), 500);
     EXPECT_EQ(p->musicSwitch()->position(), (Vec2{512, 745}));
@@ -145,9 +145,9 @@ TEST(SettingsPopup, TheCloseButtonClosesAndTheLevelReskins) {
     EXPECT_FALSE(r.h.engine->events().isEnabled());
     r.h.advance(0.4);
     EXPECT_EQ(r.h.sound->count("pop back.mp3"), 1);
-    EXPECT_TRUE(gameState().isPushScene);
+    EXPECT_TRUE(gameState().isPushScene());
     r.h.advance(0.12);
-    EXPECT_FALSE(gameState().isPushScene);
+    EXPECT_FALSE(gameState().isPushScene());
     EXPECT_TRUE(r.h.engine->events().isEnabled());
     EXPECT_NE(r.h.findType<Setting>(), nullptr); // still shrinking
     r.h.advance(0.25);
@@ -170,7 +170,7 @@ TEST(SettingsPopup, BackClosesOnceAndATapOutsideDoesNothing) {
     r.h.advance(0.4);
     EXPECT_EQ(r.h.sound->count("pop back.mp3"), 1);
     EXPECT_EQ(r.h.findType<Setting>(), nullptr);
-    EXPECT_FALSE(gameState().isPushScene);
+    EXPECT_FALSE(gameState().isPushScene());
 }
 
 TEST(SettingsPopup, ButtonsTappedWhileItShrinksAwayDoNothing) {
@@ -188,7 +188,7 @@ TEST(SettingsPopup, ButtonsTappedWhileItShrinksAwayDoNothing) {
         EXPECT_EQ(r.h.findType<Setting>(), nullptr);
         EXPECT_NE(r.h.findType<BallSortMix>(), nullptr);
         EXPECT_TRUE(r.h.engine->events().isEnabled());
-        EXPECT_FALSE(gameState().isPushScene);
+        EXPECT_FALSE(gameState().isPushScene());
     }
 }
 
@@ -222,13 +222,13 @@ TEST(SettingsPopup, TheThemeShopOpensOnTopAndClosesThePopupOnlyAfterAChoice) {
         r.h.advance(0.4);
         if (!choose) {
             ASSERT_EQ(r.h.findType<Setting>(), r.popup);
-            EXPECT_TRUE(gameState().isPushScene);
+            EXPECT_TRUE(gameState().isPushScene());
             r.h.tap(r.popup->soundSwitch());
             EXPECT_FALSE(gameState().SFX);
             continue;
         }
         EXPECT_EQ(r.h.findType<Setting>(), nullptr);
-        EXPECT_FALSE(gameState().isPushScene);
+        EXPECT_FALSE(gameState().isPushScene());
         // The level takes the chosen skin.
         EXPECT_EQ(r.game->background()->describe(), "bg_5.png");
         EXPECT_EQ(r.game->settingsButton()->describe(), "b2_setting_btn.png");

@@ -2,6 +2,7 @@
 // sets these before replacing the running scene, and the new screen reads them when created.
 #pragma once
 
+#include "engine/InputLock.h"
 #include "platform/RewardFlags.h"
 
 #include <cstdint>
@@ -19,10 +20,15 @@ struct GameState : RewardFlags {
     int32_t flgSkin = 0;            // selected background skin
     bool isIphone = false;          // phone screen class: frame below 2000 pixels tall
     bool isIphoneX = false;         // tall-phone screen class: 2000 pixels or more
-    bool isPushScene = false;       // input lock of the full screens
     bool isRateUsPopup = false;     // the rate-us popup is open
     bool isTheme = false;           // the theme shop is open
     int32_t adFlg = 0;              // restart counter of the game scene
+
+    // The full screens' input lock: while anyone holds one, the touch handlers of the game mode
+    // menu, the tutorial and the game scene ignore touches (and the game scene its Back key).
+    // A screen's entrance, the settings popup and the end-of-level panels hold one.
+    tw::InputLocks pushScene;
+    bool isPushScene() const { return pushScene.anyHeld(); }
 };
 
 // The state of the running game (the app's, see App.h).

@@ -155,11 +155,7 @@ LBallSort::LBallSort() {
     const float settle = scrollablePercent((currentRow - 3) * grid.percentPerRow);
     scheduleOnce(
         "scrollToCurrent",
-        [this, settle](float) {
-            gameState().isPushScene = false;
-            scroll_->scrollToPercentVertical(settle, 0.5f, false);
-        },
-        1);
+        [this, settle](float) { scroll_->scrollToPercentVertical(settle, 0.5f, false); }, 1);
 
     // Input is on at once: whatever the screen before held off went with it.
     tw::addTouchListener(this, [this](const tw::Touch& t) { return onTouchBegan(t); });

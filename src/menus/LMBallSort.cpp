@@ -78,7 +78,7 @@ bool isLive(const kit::PressMark& mark, tw::Vec2 at) {
 LMBallSort::LMBallSort() {
     tw::Engine& engine = tw::engine();
     tw::SettingsStore& store = engine.settings();
-    gameState().isPushScene = true;
+    screenLock_ = gameState().pushScene.acquire();
     gameState().adFlg = 0;
 
     background_ = addChild(tw::Sprite::create("bg_1.png"));
@@ -171,7 +171,6 @@ LMBallSort::LMBallSort() {
     });
 
     // Nothing reacts until the entrance has settled.
-    gameState().isPushScene = true;
     backKey_->enabled = false;
     entranceLock_ = engine.events().lock();
     scheduleOnce(
@@ -189,7 +188,7 @@ std::unique_ptr<tw::Scene> LMBallSort::scene() {
 }
 
 void LMBallSort::setTouchOn() {
-    gameState().isPushScene = false;
+    screenLock_.release();
     backKey_->enabled = true;
     entranceLock_.release();
 }
@@ -200,7 +199,7 @@ void LMBallSort::clickedSound() {
 
 bool LMBallSort::onTouchBegan(const tw::Touch& touch) {
     const tw::Vec2 at = convertToNodeSpace(touch.location);
-    if (gameState().isPushScene) return true;
+    if (gameState().isPushScene()) return true;
     tw::Engine& engine = tw::engine();
     tw::SettingsStore& store = engine.settings();
 
@@ -353,7 +352,6 @@ void LMBallSort::closePopup(tw::Node* pressed, bool requestVideo) {
                           board_ = nullptr;
                           unlockItem_ = closeItem_ = nullptr;
                           backKey_->enabled = true;
-                          gameState().isPushScene = false;
                           // With no video anywhere the ad plug-in is only asked to load one; the
                           // pack stays locked.
                           if (requestVideo && PlatformBridge::tryRewardAd())

@@ -87,4 +87,6 @@ private:
     tw::KeyListener* backKey_ = nullptr;
     // Input stays off through the entrance, and from opening a pack until the menu is gone.
     tw::InputLock entranceLock_, leavingLock_;
+    // The menu ignores its touches through the entrance.
+    tw::InputLock screenLock_;
 };

@@ -65,7 +65,7 @@ std::unique_ptr<Setting> Setting::create() {
 
 void Setting::build() {
     // The level beneath ignores its own input from now on.
-    gameState().isPushScene = true;
+    screenLock_ = gameState().pushScene.acquire();
     kit::playEffect("pop open 2.mp3");
 
     // The members, all but the dimmer and the alert icon growing in from nothing.
@@ -253,13 +253,13 @@ void Setting::close() {
     runAction(tw::seq(tw::delay(0.1), tw::callFunc([this] {
                           closingLock_.release();
                           backKey_->enabled = true;
-                          gameState().isPushScene = false;
+                          screenLock_.release();
                       }),
                       tw::scaleBy(0.1, 0.1f), tw::scaleTo(0.1, 0), tw::removeSelf()));
 }
 
 void Setting::onBackKey(tw::KeyCode key) {
-    if (key != tw::KeyCode::Back || gameState().isTheme || !gameState().isPushScene || closing_)
+    if (key != tw::KeyCode::Back || gameState().isTheme || !gameState().isPushScene() || closing_)
         return;
     markClosing();
     inputOff();

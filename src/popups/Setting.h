@@ -69,6 +69,9 @@ private:
     // Input is off for the first half second, and from a press that closes or leaves until the
     // close lets it go again (or, leaving, until the popup is gone with its screen).
     tw::InputLock openingLock_, closingLock_;
+    // The level beneath ignores its touches and Back key from the opening until 0.1 s into the
+    // close.
+    tw::InputLock screenLock_;
     // Closing or leaving for another screen: the theme shop no longer opens.
     bool leaving_ = false;
     // Closing: the Back key no longer counts.

@@ -57,7 +57,7 @@ int shownChoice(int choice) {
 } // namespace
 
 BallSortDemo::BallSortDemo() {
-    gameState().isPushScene = true;
+    screenLock_ = gameState().pushScene.acquire();
     gameState().isRateUsPopup = false;
 
     background_ =
@@ -137,7 +137,7 @@ std::unique_ptr<tw::Scene> BallSortDemo::scene() {
 }
 
 void BallSortDemo::setTouchOn() {
-    gameState().isPushScene = false;
+    screenLock_.release();
     entranceLock_.release();
 }
 
@@ -176,7 +176,7 @@ void BallSortDemo::showMove(const PlayEvent& e) {
 
 bool BallSortDemo::onTouchBegan(const tw::Touch& touch) {
     const tw::Vec2 at = convertToNodeSpace(touch.location);
-    if (gameState().isRateUsPopup || gameState().isPushScene || play_.busy()) return true;
+    if (gameState().isRateUsPopup || gameState().isPushScene() || play_.busy()) return true;
 
     for (int s = 0; s < kStands; ++s) {
         // Only the stand the hand points at takes part: the tutorial allows its two steps only.

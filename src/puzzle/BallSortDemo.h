@@ -69,6 +69,7 @@ private:
     tw::Sprite* hand_ = nullptr;
     Play play_;
     tw::InputLock entranceLock_; // no input until the entrance is over
+    tw::InputLock screenLock_;   // its own touches are ignored through the entrance
     // The stand the hand points at: the left one, then the right one, then none.
     int pointedStand_ = 1;
 };

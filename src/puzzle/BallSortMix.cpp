@@ -76,7 +76,7 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     BallSortMix& m = *layer;
 
     // The screen stays locked until its entrance is over.
-    gameState().isPushScene = true;
+    m.screenLock_ = gameState().pushScene.acquire();
     gameState().isRateUsPopup = false;
 
     // Background and heads-up; every level starts with three free undos.
@@ -111,10 +111,9 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     m.backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode key) {
         // Once the level is solved its panel is on the way; a popup under it would outlive
         // the panel's way out and leave the next screen without input.
-        if (gameState().isPushScene || self->complete() == 0) return;
+        if (gameState().isPushScene() || self->complete() == 0) return;
         // Once the game has started, Back opens the settings popup (no re-skin wait here).
         if (key == tw::KeyCode::Back && self->started_) {
-            gameState().isPushScene = true;
             overlays().open(Overlay::Settings, self, kPopupZ);
         }
     });
@@ -174,7 +173,7 @@ void BallSortMix::layoutHeadsUp() {
 }
 
 void BallSortMix::setTouchOn() {
-    gameState().isPushScene = false;
+    screenLock_.release();
     entranceLock_.release();
 }
 
@@ -240,7 +239,7 @@ void BallSortMix::startRule(tw::Vec2 at) {
 // --- Re-skin ---------------------------------------------------------------------------------
 
 void BallSortMix::updateSetting() {
-    if (gameState().isPushScene) return;
+    if (gameState().isPushScene()) return;
     unschedule("updateSetting");
     setMarked(false);
     tw::log("hi");

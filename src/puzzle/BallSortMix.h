@@ -211,6 +211,9 @@ private:
     tw::Sprite* startHint_ = nullptr;
     tw::KeyListener* backKey_ = nullptr;
     tw::InputLock entranceLock_; // no input until the entrance is over
+    // The scene ignores its own touches and Back key through the entrance, and from a press of
+    // the settings button until the popup is open (the popup then holds its own).
+    tw::InputLock screenLock_, settingsLock_;
 
     // The extra-stand offer while it is open. Its buttons answer once it has grown in (none of
     // its three parts still growing), and no more once one of them has been pressed.

@@ -33,7 +33,8 @@ bool BallSortMix::onTouchBegan(const tw::Touch& touch) {
     const tw::Vec2 at = convertToNodeSpace(touch.location);
     if (themeButtonTouched(at)) return true;
     startRule(at);
-    if (gameState().isRateUsPopup || play_.busy() || gameState().isPushScene || gameState().isTheme)
+    if (gameState().isRateUsPopup || play_.busy() || gameState().isPushScene() ||
+        gameState().isTheme)
         return true;
     bool toStands = false;
     if (buttonsTouched(at, toStands) && !toStands) return true;
@@ -50,12 +51,15 @@ bool BallSortMix::buttonsTouched(tw::Vec2 at, bool& continueToStands) {
     // Not once the level is solved: see the Back key.
     if (play_.complete() != 0 && hit(settingsButton_)) {
         clickedSound();
-        gameState().isPushScene = true;
+        // The level ignores its input from the press on; the popup holds it off once it is open.
+        settingsLock_ = gameState().pushScene.acquire();
         schedule("updateSetting", [this](float) { updateSetting(); });
-        animate(settingsButton_,
-                kit::pressThen(
-                    tw::callFunc([this] { overlays().open(Overlay::Settings, this, kPopupZ); }),
-                    tw::delay(1)));
+        animate(settingsButton_, kit::pressThen(tw::callFunc([this] {
+                                                    overlays().open(Overlay::Settings, this,
+                                                                    kPopupZ);
+                                                    settingsLock_.release();
+                                                }),
+                                                tw::delay(1)));
         return true;
     }
     if (hit(undoButton_)) {

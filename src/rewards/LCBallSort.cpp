@@ -51,7 +51,7 @@ std::unique_ptr<LCBallSort> LCBallSort::create() {
     LCBallSort* self = &p;
 
     // The game scene beneath ignores its own input from now on.
-    gameState().isPushScene = true;
+    p.screenLock_ = gameState().pushScene.acquire();
     kit::playEffect("level_complete.mp3");
 
     // Backdrop, board, the turning shine behind it and the level label.

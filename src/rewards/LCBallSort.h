@@ -69,6 +69,8 @@ private:
     tw::KeyListener* backKey_ = nullptr;
     // All input is off through the opening, and from the next button until the panel goes.
     tw::InputLock openingLock_, leavingLock_;
+    // The game scene beneath ignores its touches and Back key for as long as the panel lives.
+    tw::InputLock screenLock_;
     float startPercent_ = 0;
     // The next button has been pressed: it pays once and the panel goes on.
     bool nextChosen_ = false;

@@ -51,7 +51,7 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
     LCBallSortGift* self = &p;
 
     // The game scene beneath ignores its own input from now on.
-    gameState().isPushScene = true;
+    p.screenLock_ = gameState().pushScene.acquire();
     kit::playEffect("level_complete.mp3");
 
     // Backdrop, board and the level label.

@@ -81,4 +81,6 @@ private:
     Buttons buttons_ = Buttons::Live;
     // All input is off through the opening, and from the next button until the panel goes.
     tw::InputLock openingLock_, leavingLock_;
+    // The game scene beneath ignores its touches and Back key for as long as the panel lives.
+    tw::InputLock screenLock_;
 };
