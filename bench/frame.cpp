@@ -1,4 +1,8 @@
-// Frame cost drawn off screen, one iteration = one frame (update and draw):
+// Frame cost drawn off screen, one iteration = one frame (update and draw), at a frame size and
+// with the 1x or the 3x image set (the third argument); "p99_ms" is the processor time of the
+// slowest 1 % of frames, "drawn" the share of the frame's pixels drawn (SDL's software renderer
+// draws only where a frame differs from the last; FRAME_WHOLE=1 in the environment draws every
+// frame whole):
 // - BM_Frame: a made-up board busier than any level: a full-screen background, 16 stands of
 //   capacity 4 holding 13 colours × 4 balls with their ring backs above everything, labels with
 //   outlines, and four star bursts in flight;
@@ -23,11 +27,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -72,6 +78,13 @@ void buildBoard(tw::Scene* scene, std::vector<tw::ParticleSystem*>& bursts) {
     }
 }
 
+// Processor time of this thread, so that other work on the machine does not count.
+double threadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // Warms up (textures loaded, bursts in full flight), then times one frame per iteration, firing
 // the bursts again now and then so that they keep going.
 void timeFrames(benchmark::State& state, tw::sdl::SdlHost& host, tw::Engine& engine,
@@ -82,12 +95,30 @@ void timeFrames(benchmark::State& state, tw::sdl::SdlHost& host, tw::Engine& eng
         host.render(engine);
     }
     long frame = 0;
+    double drawn = 0;
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
+        double start = threadMilliseconds();
         if (++frame % 40 == 0)
             for (auto* b : bursts) b->resetSystem();
         engine.director().frame(1.0 / 60);
         host.render(engine);
+        times.push_back(threadMilliseconds() - start);
+        drawn += host.drawnShare();
     }
+    state.counters["drawn"] = frame > 0 ? drawn / double(frame) : 0;
+    if (!times.empty()) {
+        auto p99 = times.begin() + static_cast<long>(times.size() * 99 / 100);
+        std::nth_element(times.begin(), p99, times.end());
+        state.counters["p99_ms"] = *p99;
+    }
+}
+
+// The frame size and image set of a run, as its label begins.
+std::string runName(const benchmark::State& state) {
+    return std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)) + " " +
+           std::to_string(state.range(2)) + "x set";
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -102,6 +133,8 @@ void BM_Frame(benchmark::State& state) {
         state.SkipWithError("SDL cannot start");
         return;
     }
+    host.setImageDensity(static_cast<int>(state.range(2)));
+    if (std::getenv("FRAME_WHOLE")) host.setRedrawChangesOnly(false);
     tw::Engine::Services services;
     services.resources = host.makeResources(assets);
     tw::Engine engine(std::move(services));
@@ -117,8 +150,8 @@ void BM_Frame(benchmark::State& state) {
     state.counters["particles"] = static_cast<double>(particles);
     std::string size = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
     if (const char* shot = std::getenv("FRAME_SHOT")) // to look at the scene measured
-        host.saveScreenshot(engine, shot + size + ".png");
-    state.SetLabel(size);
+        host.saveScreenshot(engine, shot + size + "_" + std::to_string(state.range(2)) + "x.png");
+    state.SetLabel(runName(state));
 }
 
 // The level with the most stands, then the most balls.
@@ -154,6 +187,8 @@ void BM_GameScene(benchmark::State& state) {
         state.SkipWithError("SDL cannot start");
         return;
     }
+    host.setImageDensity(static_cast<int>(state.range(2)));
+    if (std::getenv("FRAME_WHOLE")) host.setRedrawChangesOnly(false);
     App game; // each size starts up afresh; it outlives the engine's last scene
     installScreens(game);
     tw::Engine::Services services;
@@ -177,9 +212,10 @@ void BM_GameScene(benchmark::State& state) {
         timeFrames(state, host, engine, bursts);
         std::string size = std::to_string(w) + "x" + std::to_string(h);
         if (const char* shot = std::getenv("FRAME_SHOT"))
-            host.saveScreenshot(engine, shot + std::string("game_") + size + ".png");
+            host.saveScreenshot(engine, shot + std::string("game_") + size + "_" +
+                                            std::to_string(state.range(2)) + "x.png");
         state.counters["bursts"] = static_cast<double>(bursts.size());
-        state.SetLabel(size + " pack " + std::to_string(pack) + " level " +
+        state.SetLabel(runName(state) + ", pack " + std::to_string(pack) + " level " +
                        std::to_string(level + 1));
     }
     installPlugins({});
@@ -187,16 +223,20 @@ void BM_GameScene(benchmark::State& state) {
 
 } // namespace
 
+// Phone and tall-phone frames, each with the 1x and the 3x image set.
+void frameSizes(benchmark::internal::Benchmark* b) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}})
+        for (int density : {1, 3}) b->Args({w, h, density});
+}
+
 BENCHMARK(BM_GameScene)
-    ->Args({540, 960})
-    ->Args({1080, 2340})
+    ->Apply(frameSizes)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_Frame)
-    ->Args({540, 960})
-    ->Args({1080, 2340})
+    ->Apply(frameSizes)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,10 +1,6 @@
 // The built asset folder holds every file the game names, in a form the back end can load and
 // at the sizes the layouts rely on.
-#include "Program.h"
-#include "TempDir.h"
-
 #include "app/AssetList.h"
-#include "engine/sdl/PngFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -305,52 +301,4 @@ TEST(AssetFolder, FontIsATrueTypeFile) {
     std::string d = readFile("calibrib.ttf");
     ASSERT_GE(d.size(), 4u);
     EXPECT_EQ(d.substr(0, 4), std::string("\0\1\0\0", 4));
-}
-
-// An artist's file in the sources folder replaces the built image at its own density; a 1x file
-// alone gives the higher densities an enlarged copy of itself, and a twin of the wrong size stops
-// the build instead of being drawn squeezed.
-TEST(AssetGenerator, ArtistFilesReplaceTheTwinsOfTheirDensity) {
-    const fs::path generator = fs::path(TINTWELL_BINARY_DIR) / "tools/assets/tintwell-assets";
-    if (!fs::exists(generator)) GTEST_SKIP() << "the generator is not built";
-    TempDir dir;
-    fs::path sources = dir.path / "sources", out = dir.path / "out";
-    fs::copy(fs::path(TINTWELL_SOURCE_DIR) / "assets", sources, fs::copy_options::recursive);
-    fs::create_directories(sources / "2x");
-    const tw::Color4B red{220, 20, 20, 255}, green{20, 200, 40, 255};
-    Size close = pngSize("close_button.png"), star = pngSize("star_fill.png");
-    // A replaced 1x image without a twin of its own.
-    tw::sdl::writePng(sources / "close_button.png", tw::sdl::Pixels(close.w, close.h, red));
-    // A replaced image with its own 2x twin.
-    tw::sdl::writePng(sources / "star_fill.png", tw::sdl::Pixels(star.w, star.h, red));
-    tw::sdl::writePng(sources / "2x/star_fill.png", tw::sdl::Pixels(2 * star.w, 2 * star.h, green));
-    // A twin of the 1x size where twice that is due.
-    tw::sdl::writePng(sources / "2x/star_shadow.png", tw::sdl::Pixels(star.w, star.h, green));
-    std::vector<std::string> args{generator.string(),
-                                  "--out",
-                                  out.string(),
-                                  "--sources",
-                                  sources.string(),
-                                  "--font",
-                                  (kDir / "calibrib.ttf").string(),
-                                  "--density",
-                                  "2"};
-    std::string output, errors;
-    EXPECT_EQ(runProgram(args, "", output, dir, &errors), 1);
-    EXPECT_NE(errors.find("2x/star_shadow.png is " + std::to_string(star.w) + "x"),
-              std::string::npos)
-        << errors;
-
-    tw::sdl::Pixels enlarged = tw::sdl::readPng(out / "2x/close_button.png");
-    ASSERT_EQ(enlarged.width, 2 * close.w);
-    ASSERT_EQ(enlarged.height, 2 * close.h);
-    EXPECT_EQ(enlarged.at(close.w, close.h), red);
-    EXPECT_EQ(enlarged.at(0, 0), red);
-    tw::sdl::Pixels twin = tw::sdl::readPng(out / "2x/star_fill.png");
-    EXPECT_EQ(twin.width, 2 * star.w);
-    EXPECT_EQ(twin.at(star.w, star.h), green);
-    EXPECT_NE(output.find("2x/close_button.png enlarged"), std::string::npos) << output;
-    // Images nobody replaced are drawn afresh at 2x.
-    EXPECT_EQ(pngSize("2x/ring_1_full_1.png").w,
-              tw::sdl::readPng(out / "2x/ring_1_full_1.png").width);
 }

@@ -1,11 +1,12 @@
 // Screens look the same at every pixel density: a level's layout in design units does not depend
-// on the frame's size or the image set drawn, and label sizes come from the font's metrics table
-// with or without a window.
+// on the frame's size or the image set drawn, label sizes come from the font's metrics table with
+// or without a window, and an artist's files replace the built images of their own density.
 #include "Program.h"
 #include "TempDir.h"
 
 #include "engine/FontMetrics.h"
 #include "engine/Resources.h"
+#include "engine/sdl/PngFile.h"
 #include "engine/sdl/SdlText.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,17 @@ std::vector<nlohmann::json> dumps(const std::string& size, const std::string& sc
     for (size_t end; (end = out.find("\nend\n", at)) != std::string::npos; at = end + 5)
         all.push_back(nlohmann::json::parse(out.substr(at, end - at), nullptr, false));
     return all;
+}
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+// Width and height from a PNG file's header.
+Size pngSize(const fs::path& file) {
+    int w = 0, h = 0;
+    tw::readPngSize(file, w, h);
+    return {w, h};
 }
 
 } // namespace
@@ -160,4 +172,52 @@ TEST(Density, ADamagedOrMissingTableFallsBackToAnEstimate) {
     EXPECT_FLOAT_EQ(m->lineWidth("B\xff\xe2\x82", 10), 15); // three missing glyphs
     EXPECT_FLOAT_EQ(m->lineWidth("\xc3\xa9", 10), 5);       // one code point, not two bytes
     EXPECT_EQ(res.textSize("AA", style), tw::Size(44, 40));
+}
+
+// An artist's file in the sources folder replaces the built image at its own density; a 1x file
+// alone gives the higher densities an enlarged copy of itself, and a twin of the wrong size stops
+// the build instead of being drawn squeezed.
+TEST(Density, ArtistFilesReplaceTheTwinsOfTheirDensity) {
+    const fs::path generator = fs::path(TINTWELL_BINARY_DIR) / "tools/assets/tintwell-assets";
+    if (!fs::exists(generator)) GTEST_SKIP() << "the generator is not built";
+    TempDir dir;
+    fs::path sources = dir.path / "sources", out = dir.path / "out";
+    fs::copy(fs::path(TINTWELL_SOURCE_DIR) / "assets", sources, fs::copy_options::recursive);
+    fs::create_directories(sources / "2x");
+    const tw::Color4B red{220, 20, 20, 255}, green{20, 200, 40, 255};
+    Size close = pngSize(kAssets / "close_button.png"), star = pngSize(kAssets / "star_fill.png");
+    // A replaced 1x image without a twin of its own.
+    tw::sdl::writePng(sources / "close_button.png", tw::sdl::Pixels(close.w, close.h, red));
+    // A replaced image with its own 2x twin.
+    tw::sdl::writePng(sources / "star_fill.png", tw::sdl::Pixels(star.w, star.h, red));
+    tw::sdl::writePng(sources / "2x/star_fill.png", tw::sdl::Pixels(2 * star.w, 2 * star.h, green));
+    // A twin of the 1x size where twice that is due.
+    tw::sdl::writePng(sources / "2x/star_shadow.png", tw::sdl::Pixels(star.w, star.h, green));
+    std::vector<std::string> args{generator.string(),
+                                  "--out",
+                                  out.string(),
+                                  "--sources",
+                                  sources.string(),
+                                  "--font",
+                                  (kAssets / "calibrib.ttf").string(),
+                                  "--density",
+                                  "2"};
+    std::string output, errors;
+    EXPECT_EQ(runProgram(args, "", output, dir, &errors), 1);
+    EXPECT_NE(errors.find("2x/star_shadow.png is " + std::to_string(star.w) + "x"),
+              std::string::npos)
+        << errors;
+
+    tw::sdl::Pixels enlarged = tw::sdl::readPng(out / "2x/close_button.png");
+    ASSERT_EQ(enlarged.width, 2 * close.w);
+    ASSERT_EQ(enlarged.height, 2 * close.h);
+    EXPECT_EQ(enlarged.at(close.w, close.h), red);
+    EXPECT_EQ(enlarged.at(0, 0), red);
+    tw::sdl::Pixels twin = tw::sdl::readPng(out / "2x/star_fill.png");
+    EXPECT_EQ(twin.width, 2 * star.w);
+    EXPECT_EQ(twin.at(star.w, star.h), green);
+    EXPECT_NE(output.find("2x/close_button.png enlarged"), std::string::npos) << output;
+    // Images nobody replaced are drawn afresh at 2x.
+    EXPECT_EQ(pngSize(kAssets / "2x/ring_1_full_1.png").w,
+              tw::sdl::readPng(out / "2x/ring_1_full_1.png").width);
 }

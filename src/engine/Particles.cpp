@@ -191,18 +191,22 @@ void ParticleSystem::draw(Renderer& r, const Affine& world) {
     if (config_.texture.empty() || opacity() == 0) return;
     float aspect = textureSize_.width > 0 ? textureSize_.height / textureSize_.width : 1;
     Color3B tint = color();
+    batch_.clear();
     for (const Particle& p : particles_) {
         Size size{p.size, p.size * aspect};
         if (size.width <= 0 || p.color[3] <= 0) continue;
         float rad = p.spin * std::numbers::pi_v<float> / 180, cs = std::cos(rad),
               sn = std::sin(rad);
         // Centred on the particle, turned clockwise by its spin.
-        Affine place{cs, -sn, sn, cs, p.pos.x, p.pos.y};
-        Affine centre{1, 0, 0, 1, -size.width / 2, -size.height / 2};
+        float hx = size.width / 2, hy = size.height / 2;
+        Affine place{cs, -sn, sn, cs, p.pos.x - cs * hx - sn * hy, p.pos.y + sn * hx - cs * hy};
         Color4B c{channel(p.color[0] * tint.r / 255), channel(p.color[1] * tint.g / 255),
                   channel(p.color[2] * tint.b / 255), channel(p.color[3] * opacity() / 255)};
-        r.drawImage(config_.texture, world * place * centre, size, {0, 0, 1, 1}, c);
+        if (c.a == 0) continue;
+        batch_.push_back({place, size, c});
     }
+    // One batch for the whole system: drawn together, particles cost a fraction of one by one.
+    if (!batch_.empty()) r.drawImages(config_.texture, world, batch_.data(), batch_.size());
 }
 
 } // namespace tw

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/Node.h"
+#include "engine/Renderer.h"
 
 #include <cstdint>
 #include <string>
@@ -74,6 +75,7 @@ private:
     bool loaded_ = false, active_ = false;
     float elapsed_ = 0, emitCarry_ = 0;
     std::vector<Particle> particles_;
+    std::vector<ImageQuad> batch_; // kept between frames to spare the allocations
     uint64_t rng_ = 0x9e3779b97f4a7c15ull;
 };
 

@@ -22,6 +22,14 @@ struct TextDraw {
     Size size; // the label's content size
 };
 
+// One copy of a whole image in a batch: placed by `place` (within the batch's world transform)
+// over the rectangle (0, 0, size), tinted.
+struct ImageQuad {
+    Affine place;
+    Size size;
+    Color4B tint;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -29,6 +37,12 @@ public:
     // over the same part of the rectangle (0, 0, size) transformed by `world`, tinted.
     virtual void drawImage(const std::string& name, const Affine& world, Size size, Rect uv,
                            Color4B tint) = 0;
+    // Many copies of one image at once (particles); by default one drawImage each.
+    virtual void drawImages(const std::string& name, const Affine& world, const ImageQuad* quads,
+                            size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            drawImage(name, world * quads[i].place, quads[i].size, {0, 0, 1, 1}, quads[i].tint);
+    }
     virtual void drawText(const TextDraw& text, const Affine& world) = 0;
     virtual void fillRect(const Affine& world, Size size, Color4B color) = 0;
     // Cuts what follows to a world rectangle (design units), or lifts the cut (nullptr).

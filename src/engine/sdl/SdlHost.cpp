@@ -40,11 +40,23 @@ struct SdlHost::Impl {
         return {static_cast<float>(x) * pw / std::max(ww, 1),
                 static_cast<float>(y) * ph / std::max(wh, 1)};
     }
+    // The surface SDL's software renderer draws into: the off-screen frame, or the window's
+    // own surface when the window has no GPU renderer; null otherwise.
+    SDL_Surface* softwareFrame() const {
+        if (target) return target;
+        SDL_RendererInfo info;
+        if (window && SDL_GetRendererInfo(renderer, &info) == 0 &&
+            (info.flags & SDL_RENDERER_SOFTWARE))
+            return SDL_GetWindowSurface(window);
+        return nullptr;
+    }
     void drawFrame(tw::Engine& engine) {
         int w = 0, h = 0;
         outputSize(w, h);
-        painter->begin(engine.resources(), engine.director().designResolution(), w, h);
+        painter->begin(engine.resources(), engine.director().designResolution(), w, h,
+                       softwareFrame());
         engine.director().draw(*painter);
+        painter->finish();
     }
 };
 
@@ -266,6 +278,14 @@ bool SdlHost::saveScreenshot(tw::Engine& engine, const std::string& pngPath) {
     if (m.window) SDL_RenderPresent(m.renderer);
     m.painter->end();
     return saved;
+}
+
+double SdlHost::drawnShare() const {
+    return impl_->painter ? impl_->painter->drawnShare() : 1;
+}
+
+void SdlHost::setRedrawChangesOnly(bool on) {
+    if (impl_->painter) impl_->painter->setRedrawChangesOnly(on);
 }
 
 size_t SdlHost::scaledCopies() const {

@@ -59,6 +59,10 @@ public:
     void runLoop(tw::Engine& engine, tw::Application& app);
     // Images kept scaled to the size they are drawn at (software rendering only).
     size_t scaledCopies() const;
+    // The share of the last frame's pixels drawn (software rendering draws only what changed).
+    double drawnShare() const;
+    // Off: every software frame is drawn whole (on by default).
+    void setRedrawChangesOnly(bool on);
     // Draws the image set of this density (1, 2 or 3) at any frame size; 0 (the default) picks
     // it by the frame's width.
     void setImageDensity(int density);

@@ -1,24 +1,26 @@
 #include "engine/sdl/SdlRenderer.h"
 
-#include "engine/Log.h"
-
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
 namespace tw::sdl {
 namespace {
-// Text textures and scaled copies unused for this many frames are destroyed.
-constexpr unsigned long long kKeepFrames = 90;
 constexpr float kFlat = 1e-4f;
+constexpr tw::Color4B kPlain{255, 255, 255, 255};
 
-SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-    if (!t) return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
+// The whole pixels a rectangle of the frame may touch: a pixel more all round, for filtering.
+SDL_Rect around(float x0, float y0, float x1, float y1) {
+    const float most = 1 << 20; // far outside any frame, and still a whole number
+    auto lo = [&](float v) { return static_cast<int>(std::floor(std::clamp(v, -most, most))) - 1; };
+    auto hi = [&](float v) { return static_cast<int>(std::ceil(std::clamp(v, -most, most))) + 1; };
+    const int l = lo(std::min(x0, x1)), t = lo(std::min(y0, y1));
+    return {l, t, hi(std::max(x0, x1)) - l, hi(std::max(y0, y1)) - t};
+}
+
+// Grows [x0, x1] × [y0, y1] over a point.
+void extend(tw::Vec2 p, float& x0, float& y0, float& x1, float& y1) {
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
 }
 } // namespace
 
@@ -28,89 +30,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> font
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-void SdlRenderer::release(Texture& t) {
-    if (t.texture) SDL_DestroyTexture(t.texture);
-    if (t.pixels) SDL_FreeSurface(t.pixels);
-    for (auto& [size, copy] : t.scaled)
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
-    t = Texture{};
-}
-
-SdlRenderer::~SdlRenderer() {
-    for (auto& [name, t] : images_) release(t);
-    for (auto& [key, t] : texts_) release(t);
-}
-
-SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
-    Texture t;
-    t.texture = upload(renderer_, s);
-    if (!t.texture) return t;
-    t.width = s->w;
-    t.height = s->h;
-    if (software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (t.pixels) {
-        // Opaque images (backgrounds) are copied without blending, which costs far less.
-        t.opaque = true;
-        for (int y = 0; y < t.pixels->h && t.opaque; ++y) {
-            auto* row =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(t.pixels->pixels) +
-                                                static_cast<size_t>(y) * t.pixels->pitch);
-            for (int x = 0; x < t.pixels->w; ++x)
-                if ((row[x] >> 24) != 0xff) {
-                    t.opaque = false;
-                    break;
-                }
-        }
-    }
-    return t;
-}
-
-SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h) {
-    SDL_Texture* result = nullptr;
-    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        if (SDL_SoftStretchLinear(tex.pixels, nullptr, out, nullptr) == 0) {
-            result = SDL_CreateTextureFromSurface(renderer_, out);
-            if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
-        }
-        SDL_FreeSurface(out);
-    }
-    return result;
-}
-
-SDL_Texture* SdlRenderer::sized(Texture& tex, int w, int h, SDL_Texture** once) {
-    // SDL's software renderer rescales an image on every copy, through temporary surfaces; a
-    // sprite drawn at the same size frame after frame (nearly all of them) is scaled once. A
-    // size seen only once (a scale animation in flight) is drawn directly, or, when `once` is
-    // given, from a copy made for this draw alone that the caller destroys.
-    if (!software_ || !tex.pixels || (w == tex.width && h == tex.height) || w <= 0 || h <= 0 ||
-        static_cast<long long>(w) * h > 2LL * frameArea_)
-        return tex.texture;
-    auto [it, fresh] = tex.scaled.try_emplace({w, h});
-    Scaled& copy = it->second;
-    bool seenRecently = !fresh && copy.lastUsed + 1 >= frameNo_;
-    copy.lastUsed = frameNo_;
-    if (copy.texture) return copy.texture;
-    if (!seenRecently) {
-        if (!once) return tex.texture;
-        *once = stretched(tex, w, h);
-        return *once ? *once : tex.texture;
-    }
-    copy.texture = stretched(tex, w, h);
-    return copy.texture ? copy.texture : tex.texture;
-}
-
-size_t SdlRenderer::scaledCopies() const {
-    size_t n = 0;
-    auto count = [&](const auto& cache) {
-        for (const auto& [key, tex] : cache)
-            for (const auto& [size, copy] : tex.scaled) n += copy.texture != nullptr;
-    };
-    count(images_);
-    count(texts_);
-    return n;
-}
-
-void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h) {
+void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h,
+                        SDL_Surface* frame) {
     resources_ = &resources;
     float dw = design.width > 0 ? design.width : 768, dh = design.height > 0 ? design.height : 1024;
     float sx = static_cast<float>(w) / dw, sy = static_cast<float>(h) / dh;
@@ -123,17 +44,62 @@ void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h)
         images_.clear();
         density_ = density;
     }
+    // What the frame holds is known only while it is the same surface of the same size.
+    if (frame != previousSurface_ || w != frameW_ || h != frameH_) previousValid_ = false;
+    previousSurface_ = frameSurface_ = frame;
+    frameW_ = w;
+    frameH_ = h;
+    clipped_ = false;
+    // The clear waits for the first drawing: a full-frame opaque picture (the backgrounds)
+    // makes it needless, and clearing a large frame costs as much as drawing it.
+    clearPending_ = true;
+    log_.clear();
+}
+
+void SdlRenderer::settle() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.dst = {0, 0, float(frameW_), float(frameH_)};
+    c.tint = {0, 0, 0, 255};
+    c.blend = SDL_BLENDMODE_NONE;
+    c.bounds = {0, 0, frameW_, frameH_};
+    const bool wasClipped = clipped_;
+    clipped_ = false; // the clear is never cut
+    emit(c);
+    clipped_ = wasClipped;
+}
+
+void SdlRenderer::finish() {
+    settle();
+    if (logging()) {
+        const SDL_Rect area{0, 0, frameW_, frameH_};
+        const std::vector<SDL_Rect> changed =
+            previousValid_ ? log_.changesSince(previous_, area) : std::vector<SDL_Rect>{area};
+        double drawn = 0;
+        for (const SDL_Rect& r : changed) {
+            drawn += double(r.w) * r.h;
+            for (const DrawCommand& c : log_.commands())
+                if (SDL_HasIntersection(&c.bounds, &r)) execute(c, log_, &r);
+        }
+        drawnShare_ = frameArea_ > 0 ? drawn / frameArea_ : 1;
+        std::swap(previous_, log_);
+        log_.clear();
+        previousValid_ = true;
+    } else {
+        drawnShare_ = 1;
+        previousValid_ = false;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    for (SDL_Texture* t : transient_) SDL_DestroyTexture(t); // SDL draws what uses it first
+    transient_.clear();
 }
 
 void SdlRenderer::setClip(const tw::Rect* world) {
-    if (!world) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
-    }
+    settle();
+    clipped_ = world != nullptr;
+    if (!world) return;
     tw::Rect r = frame_.applyToRect(*world);
     // Whole pixels: a pixel belongs to the clip when its centre is inside.
     int x0 = static_cast<int>(std::lround(r.minX())), x1 = static_cast<int>(std::lround(r.maxX()));
@@ -141,49 +107,86 @@ void SdlRenderer::setClip(const tw::Rect* world) {
     // An empty clip would switch clipping off in SDL; a zero-area cut shows nothing instead.
     SDL_Rect clip{x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
     if (clip.w == 0 || clip.h == 0) clip = {-2, -2, 1, 1};
-    SDL_RenderSetClipRect(renderer_, &clip);
+    clip_ = clip;
 }
 
-void SdlRenderer::end() {
-    ++frameNo_;
-    auto stale = [&](unsigned long long lastUsed) { return lastUsed + kKeepFrames < frameNo_; };
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (stale(it->second.lastUsed)) {
-            release(it->second);
-            it = texts_.erase(it);
+void SdlRenderer::emit(DrawCommand c) {
+    c.clipped = clipped_;
+    if (clipped_) c.clip = clip_;
+    const SDL_Rect area{0, 0, frameW_, frameH_};
+    log_.add(c, area);
+    if (logging()) return;
+    // Drawn at once; the log only held its vertices.
+    execute(log_.commands().back(), log_, nullptr);
+    log_.clear();
+}
+
+void SdlRenderer::execute(const DrawCommand& c, const FrameLog& log, const SDL_Rect* area) {
+    SDL_Rect clip;
+    const SDL_Rect* cut = nullptr;
+    if (c.clipped && area) {
+        if (!SDL_IntersectRect(&c.clip, area, &clip)) return;
+        cut = &clip;
+    } else if (c.clipped || area) {
+        clip = c.clipped ? c.clip : *area;
+        cut = &clip;
+    }
+    SDL_RenderSetClipRect(renderer_, cut);
+    switch (c.kind) {
+    case DrawCommand::Kind::Copy:
+        SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
+        SDL_SetTextureAlphaMod(c.texture, c.tint.a);
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+        if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+            SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+        else
+            SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, c.angle, nullptr,
+                              static_cast<SDL_RendererFlip>(c.flip));
+        break;
+    case DrawCommand::Kind::Geometry: {
+        if (c.texture) {
+            SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(c.texture, 255);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
         } else {
-            ++it;
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         }
+        for (size_t q = quadIndices_.size() / 6; q < c.count; ++q)
+            for (int k : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(static_cast<int>(4 * q) + k);
+        SDL_RenderGeometry(renderer_, c.texture, log.vertices().data() + c.first,
+                           static_cast<int>(4 * c.count), quadIndices_.data(),
+                           static_cast<int>(6 * c.count));
+        break;
     }
-    for (auto& [name, tex] : images_)
-        std::erase_if(tex.scaled, [&](auto& entry) {
-            if (!stale(entry.second.lastUsed)) return false;
-            if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-            return true;
-        });
-}
-
-SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
-    auto it = images_.find(name);
-    if (it == images_.end()) {
-        Texture t;
-        auto path = resources_ ? resources_->imagePathOf(name, density_) : std::filesystem::path{};
-        std::error_code ec;
-        if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-            if (SDL_Surface* s = IMG_Load(path.string().c_str())) {
-                t = makeTexture(s);
-                SDL_FreeSurface(s);
-            }
-            if (!t.texture) tw::log("cannot load image \"%s\": %s", name.c_str(), SDL_GetError());
-        } // a missing image is already reported by Resources when its size is asked
-        it = images_.emplace(name, t).first;
+    case DrawCommand::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+        SDL_SetRenderDrawColor(renderer_, c.tint.r, c.tint.g, c.tint.b, c.tint.a);
+        SDL_RenderFillRectF(renderer_, &c.dst);
+        break;
+    case DrawCommand::Kind::Blend: {
+        SDL_RenderFlush(renderer_); // what SDL has queued goes under the particles
+        const SDL_Rect whole{0, 0, frameW_, frameH_};
+        blendQuads(frameSurface_, cut ? *cut : whole, *c.mips, log.quads().data() + c.first,
+                   c.count);
+        break;
     }
-    return it->second.texture ? &it->second : nullptr;
+    }
 }
 
 void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0, float x1,
                        float y1, float u0, float v0, float u1, float v1, tw::Color4B tint) {
     tw::Affine p = frame_ * world;
+    const bool whole = std::min(u0, u1) == 0 && std::max(u0, u1) == 1 && std::min(v0, v1) == 0 &&
+                       std::max(v0, v1) == 1;
+    float su0 = std::min(u0, u1) * tex.width, su1 = std::max(u0, u1) * tex.width;
+    float sv0 = std::min(v0, v1) * tex.height, sv1 = std::max(v0, v1) * tex.height;
+    SDL_Rect src{static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)),
+                 static_cast<int>(std::lround(su1 - su0)),
+                 static_cast<int>(std::lround(sv1 - sv0))};
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Copy;
+    c.texture = tex.texture;
+    c.content = tex.content;
     if (std::fabs(p.b) < kFlat && std::fabs(p.c) < kFlat) {
         // Axis-aligned (nearly everything): a copy, which filters in every SDL renderer.
         float ax = p.a * x0 + p.tx, bx = p.a * x1 + p.tx;
@@ -191,14 +194,7 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
         int flip = SDL_FLIP_NONE;
         if (ax > bx) std::swap(ax, bx), flip |= SDL_FLIP_HORIZONTAL;
         if (ay > by) std::swap(ay, by), flip |= SDL_FLIP_VERTICAL;
-        if (bx - ax <= 0 || by - ay <= 0) return;
-        SDL_FRect dst{ax, ay, bx - ax, by - ay};
-        float su0 = std::min(u0, u1) * tex.width, su1 = std::max(u0, u1) * tex.width;
-        float sv0 = std::min(v0, v1) * tex.height, sv1 = std::max(v0, v1) * tex.height;
-        SDL_Rect src{static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)),
-                     static_cast<int>(std::lround(su1 - su0)),
-                     static_cast<int>(std::lround(sv1 - sv0))};
-        if (src.w <= 0 || src.h <= 0) return;
+        if (bx - ax <= 0 || by - ay <= 0 || src.w <= 0 || src.h <= 0) return;
         // Whole pixels, edges rounded to the nearest: text and images drawn one to one stay
         // crisp in every renderer (SDL's software renderer would otherwise cut the fractions
         // off position and size apart), and a copy scaled once covers exactly the pixels the
@@ -206,27 +202,36 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
         int ix0 = static_cast<int>(std::lround(ax)), ix1 = static_cast<int>(std::lround(bx));
         int iy0 = static_cast<int>(std::lround(ay)), iy1 = static_cast<int>(std::lround(by));
         if (ix1 <= ix0 || iy1 <= iy0) return;
-        dst = {float(ix0), float(iy0), float(ix1 - ix0), float(iy1 - iy0)};
-        SDL_Texture* use = tex.texture;
-        if (software_ && src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height) {
-            SDL_Texture* copy = sized(tex, ix1 - ix0, iy1 - iy0);
-            if (copy != tex.texture) use = copy, src = {0, 0, ix1 - ix0, iy1 - iy0};
+        if (clearPending_ && whole && tex.opaque && !clipped_ && ix0 <= 0 && iy0 <= 0 &&
+            ix1 >= frameW_ && iy1 >= frameH_) {
+            // The first picture covers the frame: no clear, and a faded one is what it would
+            // show over the black of a cleared frame.
+            clearPending_ = false;
+            tint = {static_cast<Uint8>(tint.r * tint.a / 255),
+                    static_cast<Uint8>(tint.g * tint.a / 255),
+                    static_cast<Uint8>(tint.b * tint.a / 255), 255};
         }
-        SDL_SetTextureColorMod(use, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(use, tint.a);
-        SDL_SetTextureBlendMode(use, tex.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE
-                                                                 : SDL_BLENDMODE_BLEND);
-        if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopyF(renderer_, use, &src, &dst);
-        else
-            SDL_RenderCopyExF(renderer_, use, &src, &dst, 0, nullptr,
-                              static_cast<SDL_RendererFlip>(flip));
+        settle();
+        const bool opaque = tex.opaque && tint.a == 255;
+        if (software_ && whole) {
+            Source copy = sized(tex, ix1 - ix0, iy1 - iy0, tint);
+            if (copy.texture != tex.texture) {
+                c.texture = copy.texture, c.content = copy.content;
+                src = {0, 0, ix1 - ix0, iy1 - iy0};
+            }
+            if (copy.tinted) tint = kPlain;
+        }
+        c.src = src;
+        c.dst = {float(ix0), float(iy0), float(ix1 - ix0), float(iy1 - iy0)};
+        c.flip = flip;
+        c.tint = tint;
+        c.blend = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        c.bounds = {ix0, iy0, ix1 - ix0, iy1 - iy0};
+        emit(c);
         return;
     }
-    SDL_SetTextureColorMod(tex.texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(tex.texture, tint.a);
+    settle();
     float sx = std::hypot(p.a, p.b), sy = std::hypot(p.c, p.d);
-    SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
     if (std::fabs(p.a * p.c + p.b * p.d) < kFlat * sx * sy) {
         // Rotated (and scaled or mirrored, but not sheared): a rotated copy. Quads through
         // SDL_RenderGeometry that come out axis-aligned (a quarter turn) lose their texture's
@@ -237,62 +242,62 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
         float w = sx * (x1 - x0), h = sy * (y1 - y0);
         tw::Vec2 centre = p.apply({(x0 + x1) / 2, (y0 + y1) / 2});
         SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-        float su0 = std::min(u0, u1) * tex.width, su1 = std::max(u0, u1) * tex.width;
-        float sv0 = std::min(v0, v1) * tex.height, sv1 = std::max(v0, v1) * tex.height;
-        SDL_Rect src{static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)),
-                     static_cast<int>(std::lround(su1 - su0)),
-                     static_cast<int>(std::lround(sv1 - sv0))};
         if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return;
-        SDL_Texture* use = tex.texture;
-        SDL_Texture* once = nullptr;
-        if (software_ && src.x == 0 && src.y == 0 && src.w == tex.width && src.h == tex.height) {
+        if (software_ && whole) {
             // SDL's software renderer scales a rotated copy without filtering before it turns
             // it; scaled here first (filtered, as a GPU would), the copy is only turned.
             int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
             if (iw <= 0 || ih <= 0) return;
-            SDL_Texture* copy = sized(tex, iw, ih, &once);
-            if (copy != tex.texture) {
-                use = copy;
+            Source copy = sized(tex, iw, ih, kPlain, true);
+            if (copy.texture != tex.texture) {
+                c.texture = copy.texture, c.content = copy.content;
                 src = {0, 0, iw, ih};
                 dst = {std::round(centre.x - iw / 2.0f), std::round(centre.y - ih / 2.0f),
                        float(iw), float(ih)};
             }
         }
-        SDL_SetTextureColorMod(use, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(use, tint.a);
-        SDL_SetTextureBlendMode(use, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyExF(renderer_, use, &src, &dst, theta * 180 / M_PI, nullptr,
-                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-        if (once) SDL_DestroyTexture(once); // SDL draws what is queued with it first
+        c.src = src;
+        c.dst = dst;
+        c.angle = theta * 180 / M_PI;
+        c.flip = mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        c.tint = tint;
+        // Turned, the copy's corners reach this far from its centre.
+        const float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+        const float cs = std::fabs(float(std::cos(theta))), sn = std::fabs(float(std::sin(theta)));
+        const float hx = (dst.w * cs + dst.h * sn) / 2, hy = (dst.w * sn + dst.h * cs) / 2;
+        c.bounds = around(cx - hx, cy - hy, cx + hx, cy + hy);
+        emit(c);
         return;
     }
     // Sheared (anything turned other than by quarter turns under a frame whose shape is not the
     // design space's, or a turned child of an unevenly scaled node): two triangles.
-    SDL_Texture* use = tex.texture;
-    SDL_Texture* once = nullptr;
-    bool whole = std::min(u0, u1) == 0 && std::max(u0, u1) == 1 && std::min(v0, v1) == 0 &&
-                 std::max(v0, v1) == 1;
     if (software_ && whole) {
         // SDL's software renderer samples triangles without filtering; from a copy scaled
         // (filtered) to about the size it covers, the picture is close to a GPU's.
         int iw = static_cast<int>(std::lround(sx * (x1 - x0)));
         int ih = static_cast<int>(std::lround(sy * (y1 - y0)));
         if (iw <= 0 || ih <= 0) return;
-        use = sized(tex, iw, ih, &once);
+        Source copy = sized(tex, iw, ih, kPlain, true);
+        c.texture = copy.texture, c.content = copy.content;
     }
-    SDL_SetTextureColorMod(use, 255, 255, 255);
-    SDL_SetTextureAlphaMod(use, 255);
-    SDL_SetTextureBlendMode(use, SDL_BLENDMODE_BLEND);
-    SDL_Color c{tint.r, tint.g, tint.b, tint.a};
+    SDL_Color colour{tint.r, tint.g, tint.b, tint.a};
+    auto& vertices = log_.vertices();
+    c.kind = DrawCommand::Kind::Geometry;
+    c.first = vertices.size();
+    c.count = 1;
+    c.tint = tint;
+    float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
     auto vertex = [&](float x, float y, float u, float v) {
         tw::Vec2 q = p.apply({x, y});
-        return SDL_Vertex{{q.x, q.y}, c, {u, v}};
+        extend(q, l, t, r, b);
+        vertices.push_back(SDL_Vertex{{q.x, q.y}, colour, {u, v}});
     };
-    SDL_Vertex v[4] = {vertex(x0, y0, u0, v1), vertex(x1, y0, u1, v1), vertex(x1, y1, u1, v0),
-                       vertex(x0, y1, u0, v0)};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, use, v, 4, indices, 6);
-    if (once) SDL_DestroyTexture(once);
+    vertex(x0, y0, u0, v1);
+    vertex(x1, y0, u1, v1);
+    vertex(x1, y1, u1, v0);
+    vertex(x0, y1, u0, v0);
+    c.bounds = around(l, t, r, b);
+    emit(c);
 }
 
 void SdlRenderer::drawImage(const std::string& name, const tw::Affine& world, tw::Size size,
@@ -307,9 +312,69 @@ void SdlRenderer::drawImage(const std::string& name, const tw::Affine& world, tw
          uv.maxY() * size.height, u0, v0, u1, v1, tint);
 }
 
+void SdlRenderer::drawImages(const std::string& name, const tw::Affine& world,
+                             const tw::ImageQuad* quads, size_t count) {
+    Texture* tex = count > 0 ? image(name) : nullptr;
+    if (!tex) return;
+    settle();
+    DrawCommand c;
+    c.content = tex->content;
+    float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
+    if (software_ && tex->pixels && canBlendInto(frameSurface_)) {
+        // Straight into the frame: SDL's software renderer would turn each copy through
+        // temporary surfaces and tint it through its slowest blitter.
+        if (!tex->mips) tex->mips = std::make_unique<MipChain>(tex->pixels);
+        const float w = static_cast<float>(tex->mips->width()),
+                    h = static_cast<float>(tex->mips->height());
+        auto& soft = log_.quads();
+        c.kind = DrawCommand::Kind::Blend;
+        c.mips = tex->mips.get();
+        c.first = soft.size();
+        for (size_t i = 0; i < count; ++i) {
+            const tw::ImageQuad& q = quads[i];
+            if (q.tint.a == 0 || q.size.width <= 0 || q.size.height <= 0 || w <= 0) continue;
+            // The image's pixels (y down) -> the quad's units (y up) -> the frame.
+            tw::Affine fromImage{q.size.width / w, 0, 0, -q.size.height / h, 0, q.size.height};
+            tw::Affine toFrame = frame_ * world * q.place * fromImage;
+            for (tw::Vec2 corner : {tw::Vec2{0, 0}, tw::Vec2{w, 0}, tw::Vec2{0, h}, tw::Vec2{w, h}})
+                extend(toFrame.apply(corner), l, t, r, b);
+            soft.push_back({toFrame, q.tint});
+        }
+        c.count = soft.size() - c.first;
+    } else {
+        // One geometry call for the whole batch, tinted per vertex.
+        auto& vertices = log_.vertices();
+        c.kind = DrawCommand::Kind::Geometry;
+        c.texture = tex->texture;
+        c.first = vertices.size();
+        for (size_t i = 0; i < count; ++i) {
+            const tw::ImageQuad& q = quads[i];
+            if (q.tint.a == 0 || q.size.width <= 0 || q.size.height <= 0) continue;
+            tw::Affine p = frame_ * world * q.place;
+            SDL_Color colour{q.tint.r, q.tint.g, q.tint.b, q.tint.a};
+            auto vertex = [&](float x, float y, float u, float v) {
+                tw::Vec2 at = p.apply({x, y});
+                extend(at, l, t, r, b);
+                vertices.push_back(SDL_Vertex{{at.x, at.y}, colour, {u, v}});
+            };
+            vertex(0, 0, 0, 1);
+            vertex(q.size.width, 0, 1, 1);
+            vertex(q.size.width, q.size.height, 1, 0);
+            vertex(0, q.size.height, 0, 0);
+        }
+        c.count = (vertices.size() - c.first) / 4;
+    }
+    if (c.count == 0) return;
+    c.bounds = around(l, t, r, b);
+    emit(c);
+}
+
 void SdlRenderer::fillRect(const tw::Affine& world, tw::Size size, tw::Color4B color) {
     if (color.a == 0 || size.width <= 0 || size.height <= 0) return;
+    settle();
     tw::Affine p = frame_ * world;
+    DrawCommand c;
+    c.tint = color;
     if (std::fabs(p.b) < kFlat && std::fabs(p.c) < kFlat) {
         float ax = p.tx, bx = p.a * size.width + p.tx;
         float ay = p.ty, by = p.d * size.height + p.ty;
@@ -317,40 +382,26 @@ void SdlRenderer::fillRect(const tw::Affine& world, tw::Size size, tw::Color4B c
         float x0 = std::round(std::min(ax, bx)), x1 = std::round(std::max(ax, bx));
         float y0 = std::round(std::min(ay, by)), y1 = std::round(std::max(ay, by));
         if (x1 <= x0 || y1 <= y0) return;
-        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-        SDL_RenderFillRectF(renderer_, &r);
+        c.kind = DrawCommand::Kind::Fill;
+        c.dst = {x0, y0, x1 - x0, y1 - y0};
+        c.bounds = around(x0, y0, x1, y1);
+        emit(c);
         return;
     }
-    SDL_Color c{color.r, color.g, color.b, color.a};
-    auto vertex = [&](float x, float y) {
-        tw::Vec2 q = p.apply({x, y});
-        return SDL_Vertex{{q.x, q.y}, c, {0, 0}};
-    };
-    SDL_Vertex v[4] = {vertex(0, 0), vertex(size.width, 0), vertex(size.width, size.height),
-                       vertex(0, size.height)};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
-}
-
-SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
-                                        const std::string& fontName, int pixels, bool bold,
-                                        int outline) {
-    auto key = std::make_tuple(line, fontName, pixels, bold, outline);
-    auto it = texts_.find(key);
-    if (it == texts_.end()) {
-        Texture t;
-        // White glyphs, coloured when drawn, so one texture serves every colour and opacity.
-        if (SDL_Surface* s =
-                TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
-            t = makeTexture(s);
-            SDL_FreeSurface(s);
-        }
-        it = texts_.emplace(key, t).first;
+    SDL_Color colour{color.r, color.g, color.b, color.a};
+    auto& vertices = log_.vertices();
+    c.kind = DrawCommand::Kind::Geometry;
+    c.first = vertices.size();
+    c.count = 1;
+    float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
+    for (tw::Vec2 corner : {tw::Vec2{0, 0}, tw::Vec2{size.width, 0},
+                            tw::Vec2{size.width, size.height}, tw::Vec2{0, size.height}}) {
+        tw::Vec2 q = p.apply(corner);
+        extend(q, l, t, r, b);
+        vertices.push_back(SDL_Vertex{{q.x, q.y}, colour, {0, 0}});
     }
-    it->second.lastUsed = frameNo_;
-    return it->second.texture ? &it->second : nullptr;
+    c.bounds = around(l, t, r, b);
+    emit(c);
 }
 
 void SdlRenderer::drawText(const tw::TextDraw& t, const tw::Affine& world) {

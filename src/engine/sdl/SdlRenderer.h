@@ -1,9 +1,16 @@
 // The engine's Renderer on an SDL_Renderer: images and text as textured quads mapped from design
 // units onto the frame with the exact-fit view (stretched in both directions, y up).
+//
+// With SDL's software renderer (off screen, or a window without a GPU) the frame keeps its pixels
+// between frames: each frame's drawing is logged, and only where the log differs from the frame
+// before is it drawn; particles are blended into the frame directly. With a GPU every frame is
+// drawn whole, and a particle system is one geometry call.
 #pragma once
 
 #include "engine/Renderer.h"
+#include "engine/sdl/FrameLog.h"
 #include "engine/sdl/SdlText.h"
+#include "engine/sdl/SoftQuads.h"
 
 #include <SDL.h>
 
@@ -11,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace tw::sdl {
 
@@ -21,13 +29,19 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
-    // Starts a frame of `pixels` showing the design space `design`: clears to black.
-    void begin(tw::Resources& resources, tw::Size design, int pixelsWide, int pixelsHigh);
+    // Starts a frame of `pixels` showing the design space `design`, black until drawn over.
+    // `frame`: the surface the software renderer draws into (null with a GPU).
+    void begin(tw::Resources& resources, tw::Size design, int pixelsWide, int pixelsHigh,
+               SDL_Surface* frame = nullptr);
+    // After the frame's last drawing: the frame is complete.
+    void finish();
     // Ends a frame: text nobody drew for a while is let go.
     void end();
 
     void drawImage(const std::string& name, const tw::Affine& world, tw::Size size, tw::Rect uv,
                    tw::Color4B tint) override;
+    void drawImages(const std::string& name, const tw::Affine& world, const tw::ImageQuad* quads,
+                    size_t count) override;
     void drawText(const tw::TextDraw& text, const tw::Affine& world) override;
     void fillRect(const tw::Affine& world, tw::Size size, tw::Color4B color) override;
     void setClip(const tw::Rect* world) override;
@@ -36,50 +50,88 @@ public:
     // frame's width.
     void setDensity(int density) { forcedDensity_ = density; }
     int density() const { return density_; }
+    // Off: every software frame is drawn whole, as with a GPU (to compare the two).
+    void setRedrawChangesOnly(bool on) { changesOnly_ = on; }
 
     size_t cachedTexts() const { return texts_.size(); }
     // Copies scaled once and kept, with the software renderer.
     size_t scaledCopies() const;
+    // The share of the last frame's pixels that were drawn (1: all of them).
+    double drawnShare() const { return drawnShare_; }
 
 private:
-    // A copy of a texture scaled to one pixel size (software rendering only).
+    // A copy of a texture scaled to one pixel size, and tinted (software rendering only).
     struct Scaled {
         SDL_Texture* texture = nullptr;
+        uint64_t content = 0;
         unsigned long long lastUsed = 0;
     };
     struct Texture {
         SDL_Texture* texture = nullptr;
+        uint64_t content = 0; // a number of its own, never reused, for the frame log
         int width = 0, height = 0;
         unsigned long long lastUsed = 0;
         SDL_Surface* pixels = nullptr; // kept for scaled copies (software rendering only)
         bool opaque = false;           // every pixel's alpha is 255 (software rendering only)
-        std::map<std::pair<int, int>, Scaled> scaled;
+        std::map<std::tuple<int, int, uint32_t>, Scaled> scaled; // by width, height, tint
+        std::unique_ptr<MipChain> mips; // made on first use in a batch (software rendering only)
     };
+    // What a copy draws from: the texture, or a copy already scaled and perhaps tinted.
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        uint64_t content = 0;
+        bool tinted = false; // the tint is in the copy's pixels; draw it untinted
+    };
+
+    // Textures (SdlTextures.cpp).
     static void release(Texture& t);
     Texture* image(const std::string& name);
     Texture* text(TTF_Font* font, const std::string& line, const std::string& fontName, int pixels,
                   bool bold, int outline);
     Texture makeTexture(SDL_Surface* surface);
-    // The texture itself, or a copy already scaled to w × h pixels when that is cheaper; with
-    // `once`, a size not kept is scaled for this draw alone (*once, for the caller to destroy).
-    SDL_Texture* sized(Texture& tex, int w, int h, SDL_Texture** once = nullptr);
-    // A new texture of the image filtered to w × h pixels, or null.
-    SDL_Texture* stretched(const Texture& tex, int w, int h);
+    // The texture itself, or a copy already scaled to w × h pixels (and tinted by `tint`, when
+    // that is not plain white) when that is cheaper; with `once`, a size not kept is scaled for
+    // this frame alone (destroyed when the frame is drawn).
+    Source sized(Texture& tex, int w, int h, tw::Color4B tint, bool once = false);
+    // A new texture of the image filtered to w × h pixels and tinted, or null.
+    SDL_Texture* stretched(const Texture& tex, int w, int h, tw::Color4B tint);
+    uint64_t newContent() { return ++contents_; }
+
+    // Drawing.
     // Draws the part (u0..u1, v0..v1 of the texture, v down) over the local rectangle
     // (x0, y0)-(x1, y1) in design units (y up) placed by `world`.
     void quad(Texture& tex, const tw::Affine& world, float x0, float y0, float x1, float y1,
               float u0, float v0, float u1, float v1, tw::Color4B tint);
+    // Clears the frame to black unless something has covered it already.
+    void settle();
+    // Logs a command under the current clip, or draws it at once.
+    void emit(DrawCommand c);
+    // Draws a command of `log`, inside `area` when given.
+    void execute(const DrawCommand& c, const FrameLog& log, const SDL_Rect* area);
+    bool logging() const { return software_ && changesOnly_ && canBlendInto(frameSurface_); }
 
     SDL_Renderer* renderer_;
     std::shared_ptr<FontCache> fonts_;
     tw::Resources* resources_ = nullptr;
+    SDL_Surface* frameSurface_ = nullptr;
     tw::Affine frame_; // design units -> pixels
-    int frameArea_ = 0;
+    int frameArea_ = 0, frameW_ = 0, frameH_ = 0;
+    bool clearPending_ = false; // nothing drawn yet this frame, and not cleared
+    bool clipped_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};           // while clipped_
     int forcedDensity_ = 0, density_ = 1; // the image set drawn
-    bool software_ = false;
+    bool software_ = false, changesOnly_ = true;
     unsigned long long frameNo_ = 0;
+    uint64_t contents_ = 0;
     std::map<std::string, Texture> images_;
     std::map<std::tuple<std::string, std::string, int, bool, int>, Texture> texts_;
+
+    FrameLog log_, previous_;    // this frame's drawing, and the last one's
+    bool previousValid_ = false; // the frame holds what previous_ drew
+    SDL_Surface* previousSurface_ = nullptr;
+    std::vector<SDL_Texture*> transient_; // copies for this frame alone
+    std::vector<int> quadIndices_;        // 0, 1, 2, 0, 2, 3, 4, 5, 6, ... for geometry
+    double drawnShare_ = 1;
 };
 
 } // namespace tw::sdl
