@@ -71,7 +71,8 @@ struct Harness {
         engine->events().touchBegan(from);
         for (int i = 1; i <= steps; ++i) {
             float t = float(i) / steps;
-            engine->events().touchMoved({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+            engine->events().touchMoved(
+                {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
             frames(1);
         }
         engine->events().touchEnded(to);
@@ -122,9 +123,8 @@ struct Harness {
         return find([&](tw::Node* n) { return n->describe() == image; });
     }
     tw::Label* byText(const std::string& text) {
-        return dynamic_cast<tw::Label*>(find([&](tw::Node* n) {
-            return dynamic_cast<tw::Label*>(n) && n->describe() == text;
-        }));
+        return dynamic_cast<tw::Label*>(find(
+            [&](tw::Node* n) { return dynamic_cast<tw::Label*>(n) && n->describe() == text; }));
     }
 
     bool logged(const std::string& line) const {

@@ -28,8 +28,8 @@ const std::vector<Layer> kLayers = {
     {"menus", {"menus", "app", "platform", "engine", "puzzle/model"}},
     {"rewards", {"rewards", "app", "platform", "engine", "puzzle/model"}},
     {"popups", {"popups", "app", "platform", "engine", "puzzle/model"}},
-    {"game", {"game", "puzzle", "menus", "rewards", "popups", "app", "platform", "engine",
-              "puzzle/model"}},
+    {"game",
+     {"game", "puzzle", "menus", "rewards", "popups", "app", "platform", "engine", "puzzle/model"}},
 };
 
 // The folder a path under src/ belongs to: the most specific one named in the table ("puzzle"

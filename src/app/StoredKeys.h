@@ -5,19 +5,19 @@
 
 namespace keys {
 
-inline constexpr const char* LaunchTWS = "LaunchTWS";           // generation-1 defaults written
-inline constexpr const char* LaunchTWS1 = "LaunchTWS1";         // generation-2 defaults written
-inline constexpr const char* isSFX = "isSFX";                   // sound effects switch
-inline constexpr const char* isMUSIC = "isMUSIC";               // music switch
-inline constexpr const char* isVIBRATE = "isVIBRATE";           // vibration switch
-inline constexpr const char* gCoin = "gCoin";                   // coin balance
-inline constexpr const char* globleBall = "globleBall";         // chosen ball style
-inline constexpr const char* globleSkin = "globleSkin";         // chosen background skin
-inline constexpr const char* globleUndo = "globleUndo";         // undo moves left
-inline constexpr const char* isBallSortDemo = "isBallSortDemo"; // tutorial completed
-inline constexpr const char* BallSortLvl10 = "BallSortLvl10";   // an extra tube is owed
+inline constexpr const char* LaunchTWS = "LaunchTWS";             // generation-1 defaults written
+inline constexpr const char* LaunchTWS1 = "LaunchTWS1";           // generation-2 defaults written
+inline constexpr const char* isSFX = "isSFX";                     // sound effects switch
+inline constexpr const char* isMUSIC = "isMUSIC";                 // music switch
+inline constexpr const char* isVIBRATE = "isVIBRATE";             // vibration switch
+inline constexpr const char* gCoin = "gCoin";                     // coin balance
+inline constexpr const char* globleBall = "globleBall";           // chosen ball style
+inline constexpr const char* globleSkin = "globleSkin";           // chosen background skin
+inline constexpr const char* globleUndo = "globleUndo";           // undo moves left
+inline constexpr const char* isBallSortDemo = "isBallSortDemo";   // tutorial completed
+inline constexpr const char* BallSortLvl10 = "BallSortLvl10";     // an extra tube is owed
 inline constexpr const char* FirstTimeRateUs = "FirstTimeRateUs"; // the player has rated
-inline constexpr const char* isThemeChange = "isThemeChange";   // a theme was chosen in the shop
+inline constexpr const char* isThemeChange = "isThemeChange";     // a theme was chosen in the shop
 
 // "gTWisLvlOpen_%d": pack 0..4 unlocked.
 std::string gTWisLvlOpen(int pack);

@@ -9,7 +9,9 @@ namespace tw {
 namespace {
 constexpr double kEpsilon = 1e-7;
 
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 } // namespace
 
 void IntervalAction::start(Node* target) {
@@ -110,7 +112,9 @@ public:
         from_ = t->rotation();
         end_ = rel_ ? from_ + deg_ : deg_;
     }
-    void update(float t) override { target_->setRotation(t >= 1 ? end_ : from_ + (end_ - from_) * t); }
+    void update(float t) override {
+        target_->setRotation(t >= 1 ? end_ : from_ + (end_ - from_) * t);
+    }
 
 private:
     float deg_, from_ = 0, end_ = 0;
@@ -237,25 +241,45 @@ private:
 
 } // namespace
 
-ActionPtr moveTo(double d, Vec2 to) { return std::make_unique<MoveTo>(d, to, false); }
-ActionPtr moveBy(double d, Vec2 by) { return std::make_unique<MoveTo>(d, by, true); }
+ActionPtr moveTo(double d, Vec2 to) {
+    return std::make_unique<MoveTo>(d, to, false);
+}
+ActionPtr moveBy(double d, Vec2 by) {
+    return std::make_unique<MoveTo>(d, by, true);
+}
 ActionPtr jumpBy(double d, Vec2 by, float h, int jumps) {
     return std::make_unique<JumpBy>(d, by, h, jumps, false);
 }
 ActionPtr jumpTo(double d, Vec2 to, float h, int jumps) {
     return std::make_unique<JumpBy>(d, to, h, jumps, true);
 }
-ActionPtr scaleTo(double d, float s) { return std::make_unique<ScaleTo>(d, s, s, false); }
+ActionPtr scaleTo(double d, float s) {
+    return std::make_unique<ScaleTo>(d, s, s, false);
+}
 ActionPtr scaleTo(double d, float sx, float sy) {
     return std::make_unique<ScaleTo>(d, sx, sy, false);
 }
-ActionPtr scaleBy(double d, float s) { return std::make_unique<ScaleTo>(d, s, s, true); }
-ActionPtr rotateBy(double d, float deg) { return std::make_unique<RotateTo>(d, deg, true); }
-ActionPtr rotateTo(double d, float deg) { return std::make_unique<RotateTo>(d, deg, false); }
-ActionPtr fadeIn(double d) { return std::make_unique<FadeTo>(d, 255); }
-ActionPtr fadeOut(double d) { return std::make_unique<FadeTo>(d, 0); }
-ActionPtr fadeTo(double d, uint8_t o) { return std::make_unique<FadeTo>(d, o); }
-ActionPtr delay(double d) { return std::make_unique<Delay>(d); }
+ActionPtr scaleBy(double d, float s) {
+    return std::make_unique<ScaleTo>(d, s, s, true);
+}
+ActionPtr rotateBy(double d, float deg) {
+    return std::make_unique<RotateTo>(d, deg, true);
+}
+ActionPtr rotateTo(double d, float deg) {
+    return std::make_unique<RotateTo>(d, deg, false);
+}
+ActionPtr fadeIn(double d) {
+    return std::make_unique<FadeTo>(d, 255);
+}
+ActionPtr fadeOut(double d) {
+    return std::make_unique<FadeTo>(d, 0);
+}
+ActionPtr fadeTo(double d, uint8_t o) {
+    return std::make_unique<FadeTo>(d, o);
+}
+ActionPtr delay(double d) {
+    return std::make_unique<Delay>(d);
+}
 ActionPtr show() {
     return std::make_unique<OnTarget>([](Node* n) { n->setVisible(true); });
 }
@@ -265,7 +289,9 @@ ActionPtr hide() {
 ActionPtr place(Vec2 at) {
     return std::make_unique<OnTarget>([at](Node* n) { n->setPosition(at); });
 }
-ActionPtr callFunc(std::function<void()> fn) { return std::make_unique<CallFunc>(std::move(fn)); }
+ActionPtr callFunc(std::function<void()> fn) {
+    return std::make_unique<CallFunc>(std::move(fn));
+}
 ActionPtr removeSelf() {
     return std::make_unique<OnTarget>([](Node* n) { n->removeFromParent(); });
 }

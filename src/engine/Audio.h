@@ -36,7 +36,9 @@ public:
     void resumeBackgroundMusic() override { musicPaused_ = false; }
     void setBackgroundMusicVolume(float v) override { musicVolume_ = v; }
     float backgroundMusicVolume() const override { return musicVolume_; }
-    unsigned playEffect(const std::string&, bool, float, float, float) override { return ++lastId_; }
+    unsigned playEffect(const std::string&, bool, float, float, float) override {
+        return ++lastId_;
+    }
     void setEffectsVolume(float v) override { effectsVolume_ = v; }
     float effectsVolume() const override { return effectsVolume_; }
     void pauseAllEffects() override { effectsPaused_ = true; }

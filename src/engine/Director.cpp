@@ -28,7 +28,8 @@ Director::Director() : events_(*this), overlay_(std::make_unique<Node>()) {
 
 void Director::post(std::function<void()> fn, double seconds) {
     std::string key = "post#" + std::to_string(posted_++);
-    overlay_->scheduleOnce(key, [fn = std::move(fn)](float) { fn(); }, static_cast<float>(seconds));
+    overlay_->scheduleOnce(
+        key, [fn = std::move(fn)](float) { fn(); }, static_cast<float>(seconds));
 }
 Director::~Director() {
     // Scenes leave the stage before they are destroyed, as they would in a scene change.
@@ -85,7 +86,8 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
 
 void Director::replaceScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
-    pending_.push_back(std::make_unique<Pending>(Pending{Pending::Replace, std::move(scene), 0, kBlack}));
+    pending_.push_back(
+        std::make_unique<Pending>(Pending{Pending::Replace, std::move(scene), 0, kBlack}));
 }
 
 void Director::replaceSceneWithFade(std::unique_ptr<Scene> scene, double seconds, Color3B color) {
@@ -96,7 +98,8 @@ void Director::replaceSceneWithFade(std::unique_ptr<Scene> scene, double seconds
 
 void Director::pushScene(std::unique_ptr<Scene> scene) {
     if (!scene) return;
-    pending_.push_back(std::make_unique<Pending>(Pending{Pending::Push, std::move(scene), 0, kBlack}));
+    pending_.push_back(
+        std::make_unique<Pending>(Pending{Pending::Push, std::move(scene), 0, kBlack}));
 }
 
 void Director::popScene() {

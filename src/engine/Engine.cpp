@@ -24,8 +24,12 @@ Engine::~Engine() {
     currentEngine = previous_;
 }
 
-Engine* Engine::current() { return currentEngine; }
+Engine* Engine::current() {
+    return currentEngine;
+}
 
-Engine& engine() { return *currentEngine; }
+Engine& engine() {
+    return *currentEngine;
+}
 
 } // namespace tw

@@ -14,7 +14,9 @@ Label::Label(std::string text, std::string font, float size, Size box, TextAlign
     relayout();
 }
 
-void Label::relayout() { setContentSize(engine().resources().textSize(text_, style_)); }
+void Label::relayout() {
+    setContentSize(engine().resources().textSize(text_, style_));
+}
 
 void Label::setString(std::string text) {
     if (text == text_) return;
@@ -36,7 +38,11 @@ void Label::enableOutline(Color4B color, float width) {
 void Label::draw(Renderer& r, const Affine& world) {
     if (text_.empty() || opacity() == 0) return;
     Color3B c = color();
-    TextDraw t{text_,   style_, align_, valign_, {c.r, c.g, c.b, opacity()},
+    TextDraw t{text_,
+               style_,
+               align_,
+               valign_,
+               {c.r, c.g, c.b, opacity()},
                {outlineColor_.r, outlineColor_.g, outlineColor_.b,
                 static_cast<uint8_t>(outlineColor_.a * opacity() / 255)},
                contentSize()};

@@ -34,8 +34,14 @@ Source& source() {
 }
 } // namespace
 
-uint32_t arc4random() { return source().next(); }
-double randomFraction() { return arc4random() * 2.3283064e-10; }
-void seedRandom(uint64_t seed) { source().reseed(seed); }
+uint32_t arc4random() {
+    return source().next();
+}
+double randomFraction() {
+    return arc4random() * 2.3283064e-10;
+}
+void seedRandom(uint64_t seed) {
+    source().reseed(seed);
+}
 
 } // namespace tw
