@@ -48,7 +48,8 @@ void buildBoard(tw::Scene* scene, std::vector<tw::ParticleSystem*>& bursts) {
     char name[64];
     int ball = 0;
     for (int s = 0; s < 16; ++s) {
-        float x = 96 + 192 * (s % 4), y = 150 + 230 * (s / 4);
+        const int column = s % 4, row = s / 4;
+        float x = 96 + 192 * column, y = 150 + 230 * row;
         auto* stand = layer->addChild(tw::Sprite::create("stand_4_new.png"));
         stand->setAnchorPoint({0.5f, 0.13f});
         stand->setPosition({x, y});

@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libcairo2-dev libharfbuzz-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-crosextra-carlito xvfb xauth
+  clang-format clang-tidy
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -25,7 +25,7 @@ TEST(Actions, InstantStepsFireExactlyWhenReached) {
     Node* n;
     h.director().runWithScene(sceneWith(&n));
     std::vector<std::pair<std::string, unsigned long long>> calls;
-    auto mark = [&](std::string what) {
+    auto mark = [&](const std::string& what) {
         return callFunc([&, what] { calls.push_back({what, h.director().frames()}); });
     };
     // Head instants run at once; a 0.05 s move is 3 frames; the call after it in that frame.
@@ -228,7 +228,7 @@ TEST(Input, FrontMostFirstSwallowingAndClaims) {
     Node* root;
     h.director().runWithScene(sceneWith(&root));
     std::vector<std::string> order;
-    auto listen = [&](Node* node, std::string name, bool claim, bool swallow) {
+    auto listen = [&](Node* node, const std::string& name, bool claim, bool swallow) {
         auto* l = addTouchListener(
             node,
             [&order, name, claim](const Touch&) { return order.push_back(name + ".began"), claim; },
@@ -274,7 +274,7 @@ TEST(Input, NothingIsHeardWhileAnyLockIsHeld) {
     popup.release(); // a second release gives back nothing more
     EXPECT_FALSE(events.isEnabled());
     InputLock moved = std::move(fade);
-    EXPECT_FALSE(fade.held());
+    EXPECT_FALSE(fade.held()); // NOLINT(bugprone-use-after-move): a moved-from lock holds none
     EXPECT_EQ(heard(), 0);
     moved = InputLock{};
     EXPECT_EQ(heard(), 2);

@@ -110,7 +110,10 @@ TEST(Layers, EverySourceFileIncludesOnlyWhatItsLayerMay) {
             std::string header = m[1].str();
             if (header.front() == '"') header = header.substr(1, header.size() - 2);
             const std::string why = violation(file, header);
-            if (!why.empty()) found.push_back(file + ":" + std::to_string(n) + ": " + why);
+            if (why.empty()) continue;
+            std::string where = file;
+            where.append(":").append(std::to_string(n)).append(": ").append(why);
+            found.push_back(where);
         }
     }
     EXPECT_GT(files, 50); // the sources were found at all

@@ -150,8 +150,8 @@ TEST_F(Particles, GameRandomnessDoesNotDependOnParticles) {
         seedRandom(7);
         if (withParticles) add("stream.json");
         h.advance(0.5);
-        std::vector<uint32_t> v;
-        for (int i = 0; i < 5; ++i) v.push_back(tw::arc4random());
+        std::vector<uint32_t> v(5);
+        for (uint32_t& r : v) r = tw::arc4random();
         return v;
     };
     EXPECT_EQ(sequence(false), sequence(true));

@@ -38,8 +38,9 @@ namespace {
 // A short stereo 16-bit WAV, named like the game's sounds.
 void writeWav(const fs::path& file) {
     const int rate = 22050, samples = 2205;
-    std::vector<int16_t> data(samples * 2);
-    for (int i = 0; i < samples; ++i) data[2 * i] = data[2 * i + 1] = (i % 50 < 25) ? 3000 : -3000;
+    std::vector<int16_t> data(size_t{samples} * 2);
+    for (size_t i = 0; i < samples; ++i)
+        data[2 * i] = data[2 * i + 1] = (i % 50 < 25) ? 3000 : -3000;
     uint32_t bytes = static_cast<uint32_t>(data.size() * 2);
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };

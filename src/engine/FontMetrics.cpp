@@ -104,7 +104,9 @@ std::vector<std::string> wrapLines(const std::string& text, float wrapWidth,
                 size_t sp = para.find(' ', i);
                 if (sp == std::string::npos) sp = para.size();
                 std::string word = para.substr(i, sp - i);
-                std::string candidate = line.empty() ? word : line + " " + word;
+                std::string candidate = line;
+                if (!candidate.empty()) candidate += ' ';
+                candidate += word;
                 if (!line.empty() && width(candidate) > wrapWidth) {
                     lines.push_back(line);
                     line = word;

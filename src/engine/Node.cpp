@@ -34,7 +34,9 @@ Node::~Node() {
 void Node::attachChild(std::unique_ptr<Node> child, int localZ, int tag) {
     if (!child) return;
     Node* raw = child.get();
-    if (raw->parent_) raw->parent_->detachChild(raw).release(); // never happens with unique_ptr
+    // Never happens with unique_ptr; the caller's pointer already owns the child, so the
+    // parent's is only let go of.
+    if (raw->parent_) (void)raw->parent_->detachChild(raw).release();
     raw->parent_ = this;
     raw->localZ_ = localZ;
     raw->arrival_ = nextArrival++;

@@ -55,7 +55,7 @@ public:
     // A command could not do its work, or the input could not be read to its end.
     bool failed() const { return failed_; }
 
-    static constexpr size_t kLongestLine = 64 * 1024;
+    static constexpr size_t kLongestLine = size_t{64} * 1024;
 
 private:
     void advance(long frames);

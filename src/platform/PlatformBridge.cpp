@@ -59,7 +59,7 @@ void PlatformBridge::showAd() {
     hideAd();
 }
 
-void PlatformBridge::MoreGameLink(std::string url) {
+void PlatformBridge::MoreGameLink(const std::string& url) {
     // Which addresses can be opened is the device's to say: a phone opens its store app's
     // addresses, a desktop only web ones.
     tw::engine().device().openURL(url);

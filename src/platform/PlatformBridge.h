@@ -23,7 +23,7 @@ public:
     static void showAd();
     // Hands the address, as given, to the device's open-URL service (system browser or store
     // app), which refuses what it cannot open safely.
-    static void MoreGameLink(std::string url);
+    static void MoreGameLink(const std::string& url);
     // Hands the exit request to the host activity; nothing happens when it has no such method.
     static void exitGame();
 

@@ -90,6 +90,7 @@ BallSortDemo::BallSortDemo() {
     // Four balls of one colour: three on the right stand, the fourth alone on the left one, the
     // ball the player is to move.
     std::vector<PlayBall> row;
+    row.reserve(kCapacity);
     for (int j = 0; j < kCapacity; ++j) row.push_back({{0, j}, 0});
     play_ = Play(kCapacity, {{row[0], row[1], row[2]}, {row[3]}});
     for (int j = 0; j < kCapacity; ++j) {

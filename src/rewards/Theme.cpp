@@ -48,8 +48,9 @@ template <class T> T* onTop(T* node, float z = kGlobalZ) {
 }
 
 tw::Vec2 cellPosition(int i) {
-    return {layout::kFirstColumn + layout::kColumnStep * static_cast<float>(i % 3),
-            layout::kFirstRow - layout::kRowStep * static_cast<float>(i / 3)};
+    const int column = i % 3, row = i / 3;
+    return {layout::kFirstColumn + layout::kColumnStep * static_cast<float>(column),
+            layout::kFirstRow - layout::kRowStep * static_cast<float>(row)};
 }
 
 // A stored choice out of range (a hand-edited settings file) highlights the first item.

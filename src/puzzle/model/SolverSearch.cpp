@@ -116,7 +116,7 @@ std::uint32_t BucketQueue::pop(int& priority) {
 Search::Search(const Position& start, bool shortest, std::size_t budget, bool reserve)
     : start_(start), shortest_(shortest), budget_(budget),
       // A slice may overshoot the budget by one state's children.
-      store_(start.keyBytes(), reserve ? budget + kMaxStands * kMaxStands : 0) {
+      store_(start.keyBytes(), reserve ? budget + size_t{kMaxStands} * kMaxStands : 0) {
     std::uint8_t key[kMaxKeyBytes + kKeySlack];
     start.pack(key);
     bool added = false;
