@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,6 +59,21 @@ std::string violation(const std::string& file, const std::string& header) {
     return from + " may not include " + to;
 }
 
+// The header an #include line names ("<SDL.h>" with its brackets, a quoted path without its
+// quotes), or empty for any other line.
+std::string includedBy(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return {};
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return {};
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || (line[i] != '"' && line[i] != '<')) return {};
+    const char close = line[i] == '"' ? '"' : '>';
+    const size_t end = line.find(close, i + 1);
+    if (end == std::string::npos) return {};
+    return close == '"' ? line.substr(i + 1, end - i - 1) : line.substr(i, end - i + 1);
+}
+
 } // namespace
 
 TEST(Layers, TheRuleRefusesArrowsPointingUpAndAcrossScreens) {
@@ -92,9 +106,15 @@ TEST(Layers, TheRuleRefusesArrowsPointingUpAndAcrossScreens) {
         EXPECT_EQ(violation(c.file, c.header).empty(), c.allowed) << c.file << " -> " << c.header;
 }
 
+TEST(Layers, IncludeLinesAreReadAsTheCompilerReadsThem) {
+    EXPECT_EQ(includedBy("#include \"engine/Node.h\""), "engine/Node.h");
+    EXPECT_EQ(includedBy("  #  include <SDL.h> // the window"), "<SDL.h>");
+    EXPECT_EQ(includedBy("// #include \"app/App.h\""), "");
+    EXPECT_EQ(includedBy("#define INCLUDE 1"), "");
+}
+
 TEST(Layers, EverySourceFileIncludesOnlyWhatItsLayerMay) {
     const fs::path src = fs::path(TINTWELL_SOURCE_DIR) / "src";
-    const std::regex include(R"(^\s*#\s*include\s*(<[^>]*>|"[^"]*"))");
     int files = 0;
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
@@ -105,10 +125,8 @@ TEST(Layers, EverySourceFileIncludesOnlyWhatItsLayerMay) {
         std::ifstream in(entry.path());
         std::string line;
         for (int n = 1; std::getline(in, line); ++n) {
-            std::smatch m;
-            if (!std::regex_search(line, m, include)) continue;
-            std::string header = m[1].str();
-            if (header.front() == '"') header = header.substr(1, header.size() - 2);
+            const std::string header = includedBy(line);
+            if (header.empty()) continue;
             const std::string why = violation(file, header);
             if (why.empty()) continue;
             std::string where = file;
