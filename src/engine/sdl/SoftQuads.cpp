@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TW_AVX2_PATH 1
+#include <immintrin.h>
+#endif
 
 namespace tw::sdl {
 namespace {
@@ -156,6 +160,88 @@ inline uint32_t blendSample(uint64_t top, uint64_t bottom, uint32_t fx, uint32_t
 }
 #endif
 
+#if defined(TW_AVX2_PATH)
+#define TW_AVX2 __attribute__((target("avx2"))) inline
+// The sample pairs at a and b as 16-bit channels: [a left, a right | b left, b right].
+TW_AVX2 __m256i avxPair(const uint32_t* a, const uint32_t* b) {
+    return _mm256_cvtepu8_epi16(
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+}
+
+// Down the columns of two pixels (rows `stride` apart), by their weights `wy` (0 to 255).
+TW_AVX2 __m256i avxDown(const uint32_t* a, const uint32_t* b, size_t stride, __m256i wy) {
+    const __m256i full = _mm256_set1_epi16(256);
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(avxPair(a, b), _mm256_sub_epi16(full, wy)),
+                         _mm256_mullo_epi16(avxPair(a + stride, b + stride), wy)),
+        8);
+}
+
+// Four neighbouring pixels at a time where the processor has AVX2: the samples of pixel k start
+// at (u + k du, v + k dv) (16.16 level coordinates). Returns how many pixels of `n` it drew (a
+// multiple of four); the rest are left to the caller.
+TW_AVX2 int blendRunAvx2(const MipChain::Level& level, int32_t u, int32_t v, int32_t du, int32_t dv,
+                         int n, const uint32_t factors[4], uint32_t* out) {
+    const size_t stride = static_cast<size_t>(level.w) + 2;
+    const __m256i full = _mm256_set1_epi16(256), c255 = _mm256_set1_epi16(255),
+                  c128 = _mm256_set1_epi16(128);
+    const __m256i tint = _mm256_set1_epi64x(
+        static_cast<long long>(uint64_t(factors[3]) << 48 | uint64_t(factors[2]) << 32 |
+                               uint64_t(factors[1]) << 16 | factors[0]));
+    const __m256i across = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    int done = 0;
+    for (; done + 4 <= n; done += 4, u += 4 * du, v += 4 * dv, out += 4) {
+        const uint32_t* p[4];
+        uint64_t fx = 0, fy = 0;
+        // Weights in the order the lanes come out below: pixels 0, 2, 1, 3 across; 0 to 3 down.
+        static constexpr int kAcross[4] = {0, 2, 1, 3};
+        for (int k = 0; k < 4; ++k) {
+            const int32_t uk = u + k * du, vk = v + k * dv;
+            p[k] = level.row(std::clamp(vk >> 16, -1, level.h - 1)) +
+                   std::clamp(uk >> 16, -1, level.w - 1);
+            fx |= uint64_t((static_cast<uint32_t>(uk) >> 8) & 0xff) << (16 * kAcross[k]);
+            fy |= uint64_t((static_cast<uint32_t>(vk) >> 8) & 0xff) << (16 * k);
+        }
+        const __m128i f = _mm_set_epi64x(static_cast<long long>(fy), static_cast<long long>(fx));
+        const __m256i wx =
+            _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_unpacklo_epi16(f, f)), across);
+        const __m256i yy = _mm256_castsi128_si256(_mm_unpackhi_epi16(f, f));
+        const __m256i wy01 = _mm256_permutevar8x32_epi32(yy, firstTwo);
+        const __m256i wy23 = _mm256_permutevar8x32_epi32(yy, lastTwo);
+        // Down each pixel's two columns: [0 left, 0 right | 1 left, 1 right], and 2, 3.
+        const __m256i c01 = avxDown(p[0], p[1], stride, wy01);
+        const __m256i c23 = avxDown(p[2], p[3], stride, wy23);
+        // Across: [0, 2 | 1, 3], then back in order [0, 1 | 2, 3].
+        const __m256i left = _mm256_unpacklo_epi64(c01, c23),
+                      right = _mm256_unpackhi_epi64(c01, c23);
+        __m256i sample =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(left, _mm256_sub_epi16(full, wx)),
+                                               _mm256_mullo_epi16(right, wx)),
+                              8);
+        sample = _mm256_permute4x64_epi64(sample, 0xd8);
+        const __m256i src = _mm256_srli_epi16(_mm256_mullo_epi16(sample, tint), 8);
+        const __m256i keep =
+            _mm256_sub_epi16(c255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, 0xff), 0xff));
+        const __m256i dst =
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out)));
+        __m256i d = _mm256_add_epi16(_mm256_mullo_epi16(dst, keep), c128);
+        d = _mm256_srli_epi16(_mm256_add_epi16(d, _mm256_srli_epi16(d, 8)), 8); // / 255, rounded
+        const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(d, src), c255);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(packed, 0x08)));
+    }
+    return done;
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 void blendOne(SDL_Surface* frame, const SDL_Rect& clip, const MipChain& image, const SoftQuad& q) {
     const tw::Affine& m = q.toFrame;
     const float det = m.a * m.d - m.b * m.c;
@@ -220,8 +306,8 @@ void blendOne(SDL_Surface* frame, const SDL_Rect& clip, const MipChain& image, c
         const int xs = std::max(left, ceilInt(from));
         const int xe = std::min(right, ceilInt(to));
         if (xs >= xe) continue;
-        int32_t u = static_cast<int32_t>((u0 + inv.a * float(xs)) * 65536 + 0.5f);
-        int32_t v = static_cast<int32_t>((v0 + inv.b * float(xs)) * 65536 + 0.5f);
+        int32_t u = floorInt((u0 + inv.a * float(xs)) * 65536 + 0.5f); // rounded, in 16.16
+        int32_t v = floorInt((v0 + inv.b * float(xs)) * 65536 + 0.5f);
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame->pixels) +
                                                 static_cast<size_t>(py) * frame->pitch);
         // Rounding at the span's ends may step a hair outside; the border is one pixel.
@@ -232,6 +318,12 @@ void blendOne(SDL_Surface* frame, const SDL_Rect& clip, const MipChain& image, c
         auto frac = [](int32_t f) { return (static_cast<uint32_t>(f) >> 8) & 0xff; };
         const size_t stride = static_cast<size_t>(level.w) + 2;
         int px = xs;
+#if defined(TW_AVX2_PATH)
+        if (haveAvx2()) {
+            const int done = blendRunAvx2(level, u, v, du, dv, xe - xs, factors, out + px);
+            px += done, u += done * du, v += done * dv;
+        }
+#endif
 #if defined(__SSE2__)
         for (; px + 1 < xe; px += 2, u += 2 * du, v += 2 * dv)
             blendPair(at(u, v), at(u + du, v + dv), stride, frac(u), frac(v), frac(u + du),
