@@ -42,7 +42,7 @@ void RateUsPopup::build() {
     backKey_ = tw::addBackKeyListener(self, [self](tw::KeyCode k) { self->onBackKey(k); });
     backKey_->enabled = true;
 
-    auto add = [this](tw::Node* parent, const char* image, tw::Vec2 at, int z = 0) {
+    auto add = [](tw::Node* parent, const char* image, tw::Vec2 at, int z = 0) {
         tw::Sprite* s = parent->addChild(tw::Sprite::create(image), z);
         s->setGlobalZOrder(kGlobalZ);
         s->setPosition(at);
