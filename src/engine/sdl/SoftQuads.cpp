@@ -192,20 +192,33 @@ TW_AVX2 int blendRunAvx2(const MipChain::Level& level, int32_t u, int32_t v, int
     const __m256i across = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
     const __m256i firstTwo = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const __m256i lastTwo = _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3);
+    // Where the four pixels sample, in 16.16 level coordinates, stepped four pixels at a time.
+    __m128i us = _mm_add_epi32(_mm_set1_epi32(u),
+                               _mm_mullo_epi32(_mm_set1_epi32(du), _mm_setr_epi32(0, 1, 2, 3)));
+    __m128i vs = _mm_add_epi32(_mm_set1_epi32(v),
+                               _mm_mullo_epi32(_mm_set1_epi32(dv), _mm_setr_epi32(0, 1, 2, 3)));
+    const __m128i ustep = _mm_set1_epi32(4 * du), vstep = _mm_set1_epi32(4 * dv);
+    const __m128i lowest = _mm_set1_epi32(-1), lastX = _mm_set1_epi32(level.w - 1),
+                  lastY = _mm_set1_epi32(level.h - 1), rowStep = _mm_set1_epi32(int(stride)),
+                  frac = _mm_set1_epi32(0xff);
+    // The level's pixel (0, 0); the border row and column before it are in reach.
+    const uint32_t* origin = level.row(0);
     int done = 0;
-    for (; done + 4 <= n; done += 4, u += 4 * du, v += 4 * dv, out += 4) {
-        const uint32_t* p[4];
-        uint64_t fx = 0, fy = 0;
-        // Weights in the order the lanes come out below: pixels 0, 2, 1, 3 across; 0 to 3 down.
-        static constexpr int kAcross[4] = {0, 2, 1, 3};
-        for (int k = 0; k < 4; ++k) {
-            const int32_t uk = u + k * du, vk = v + k * dv;
-            p[k] = level.row(std::clamp(vk >> 16, -1, level.h - 1)) +
-                   std::clamp(uk >> 16, -1, level.w - 1);
-            fx |= uint64_t((static_cast<uint32_t>(uk) >> 8) & 0xff) << (16 * kAcross[k]);
-            fy |= uint64_t((static_cast<uint32_t>(vk) >> 8) & 0xff) << (16 * k);
-        }
-        const __m128i f = _mm_set_epi64x(static_cast<long long>(fy), static_cast<long long>(fx));
+    for (; done + 4 <= n; done += 4, out += 4) {
+        // Rounding at the span's ends may step a hair outside; the border is one pixel.
+        const __m128i ix = _mm_min_epi32(_mm_max_epi32(_mm_srai_epi32(us, 16), lowest), lastX);
+        const __m128i iy = _mm_min_epi32(_mm_max_epi32(_mm_srai_epi32(vs, 16), lowest), lastY);
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                        _mm_add_epi32(_mm_mullo_epi32(iy, rowStep), ix));
+        const uint32_t* p[4] = {origin + at[0], origin + at[1], origin + at[2], origin + at[3]};
+        // Weights: [fx 0, 1, 2, 3, fy 0, 1, 2, 3], then fx in the order the lanes come out
+        // below (pixels 0, 2, 1, 3).
+        __m128i f = _mm_packus_epi32(_mm_and_si128(_mm_srli_epi32(us, 8), frac),
+                                     _mm_and_si128(_mm_srli_epi32(vs, 8), frac));
+        f = _mm_shufflelo_epi16(f, _MM_SHUFFLE(3, 1, 2, 0));
+        us = _mm_add_epi32(us, ustep);
+        vs = _mm_add_epi32(vs, vstep);
         const __m256i wx =
             _mm256_permutevar8x32_epi32(_mm256_castsi128_si256(_mm_unpacklo_epi16(f, f)), across);
         const __m256i yy = _mm256_castsi128_si256(_mm_unpackhi_epi16(f, f));
