@@ -49,6 +49,9 @@ inline constexpr const char* kImages[] = {
     // board
     "stand_video_icon.png",
     "hand_ind.png",
+    // no-way-out banner, both sets
+    "no_way_out_banner.png",
+    "b2_no_way_out_banner.png",
     // extra-stand offer
     "unlock_tube_pop.png",
     "u_watch_now_btn.png",

@@ -103,6 +103,8 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     // The level and its board.
     m.funLvl();
     m.buildBoard();
+    // Whether the position still has a way out, found out a slice each frame.
+    m.schedule("judgeSlice", [self = &m](float) { self->judgeSlice(); });
 
     // Input: off now, on again half a second after the entrance.
     BallSortMix* self = &m;

@@ -7,6 +7,7 @@
 #include "engine/Geometry.h"
 #include "engine/InputLock.h"
 #include "engine/Node.h"
+#include "puzzle/model/DeadEndWatch.h"
 #include "puzzle/model/LevelDecode.h"
 #include "puzzle/model/Play.h"
 
@@ -24,6 +25,7 @@ class Sprite;
 struct KeyListener;
 struct Touch;
 } // namespace tw
+class NoWayOutBanner;
 
 // The rules of the board live in the play model; the scene turns taps into calls on it and
 // what happened into animations, sounds, opacities and tags.
@@ -83,6 +85,15 @@ public:
     void getReward();
     void getReward1();
     void getRewardSkipLvl();
+
+    // --- No way out -----------------------------------------------------------------------------
+    // Each frame: the position in front of the player is judged a slice further, and the banner
+    // comes or goes with the answer.
+    void judgeSlice();
+    // The banner saying why the player is stuck, or none; it goes where it covers no stand and
+    // no heads-up button.
+    void showNoWayOut(DeadEnd reason);
+    NoWayOutBanner* noWayOutBanner() const { return banner_; }
 
     // --- What tests and the other screens look at -----------------------------------------------
     using Cell = BallId;
@@ -214,6 +225,10 @@ private:
     // The scene ignores its own touches and Back key through the entrance, and from a press of
     // the settings button until the popup is open (the popup then holds its own).
     tw::InputLock screenLock_, settingsLock_;
+
+    // Whether the position has a way out, and the banner while it has none.
+    DeadEndWatch deadEnd_;
+    NoWayOutBanner* banner_ = nullptr;
 
     // The extra-stand offer while it is open. Its buttons answer once it has grown in (none of
     // its three parts still growing), and no more once one of them has been pressed.

@@ -48,6 +48,7 @@ void paintPanels(Studio& s);
 void paintGift(Studio& s); // part of the panels
 void paintShop(Studio& s);
 void paintPopups(Studio& s);
+void paintNoWayOut(Studio& s); // the game scene's banner
 void paintParticles(Studio& s);
 void writeSounds(Studio& s);
 void writeMusic(Studio& s);

@@ -70,6 +70,7 @@ bool drawPass(const Options& o, const Palette& pal, int density) {
         {"paintPanels", paintPanels, true},
         {"paintShop", paintShop, true},
         {"paintPopups", paintPopups, true},
+        {"paintNoWayOut", paintNoWayOut, true},
         {"paintParticles", paintParticles, true},
         {"writeSounds", writeSounds, false},
         {"writeMusic", writeMusic, false},
