@@ -222,6 +222,21 @@ TEST_F(NoWayOut, TakesNoTapMeantForAStandOrAButton) {
     EXPECT_EQ(g->valUndo(), moves - 1);
 }
 
+TEST_F(NoWayOut, TakesTheSkinChosenWhileItIsUp) {
+    begin(0, 2);
+    playInto(walkInto(0, 2, DeadEnd::OpenSpareStand, false));
+    EXPECT_EQ(banner()->image(), "no_way_out_banner.png");
+    // A dark skin chosen in the shop opened from the settings popup.
+    h.tap(g->settingsButton());
+    h.advance(1.2);
+    gameState().flgSkin = 6;
+    h.back();
+    h.advance(1);
+    ASSERT_NE(banner(), nullptr);
+    EXPECT_EQ(banner()->image(), "b2_no_way_out_banner.png");
+    EXPECT_EQ(banner()->advice()->color(), tw::kWhite);
+}
+
 TEST_F(NoWayOut, NeverShowsAlongAShortestSolution) {
     // One level of each pack, among them the three-row boards and a shuffled one.
     for (const auto& [pack, level] : {std::pair{0, 2}, std::pair{0, 160}, std::pair{1, 262},

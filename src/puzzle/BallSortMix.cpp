@@ -13,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Particles.h"
 #include "engine/Sprite.h"
+#include "puzzle/NoWayOutBanner.h"
 
 #include <cstdio>
 #include <string>
@@ -279,4 +280,5 @@ void BallSortMix::applySkinImages() {
                                                                                  : img.undo);
     levelLabel_->setColor(labelColour());
     undoCount_->setColor(levelLabel_->color());
+    if (banner_) banner_->setDarkSkin(gameState().flgSkin > 3);
 }

@@ -14,18 +14,26 @@ constexpr float kTitleAt = 0.65f, kAdviceAt = 0.37f;
 constexpr tw::Color3B kTitleRed{184, 0, 19}, kAdviceBlue{2, 54, 81};
 constexpr tw::Color3B kTitleOnDark{255, 214, 208};
 
+const char* cardImage(bool darkSkin) {
+    return darkSkin ? "b2_no_way_out_banner.png" : "no_way_out_banner.png";
+}
+
 } // namespace
 
-NoWayOutBanner::NoWayOutBanner(DeadEnd reason, bool darkSkin)
-    : tw::Sprite(darkSkin ? "b2_no_way_out_banner.png" : "no_way_out_banner.png") {
+NoWayOutBanner::NoWayOutBanner(DeadEnd reason, bool darkSkin) : tw::Sprite(cardImage(darkSkin)) {
     const tw::Size size = contentSize();
     title_ = addChild(tw::Label::create(kTitle, "calibrib.ttf", kTitleSize));
     title_->setPosition(size.width / 2, size.height * kTitleAt);
-    title_->setColor(darkSkin ? kTitleOnDark : kTitleRed);
     advice_ = addChild(
         tw::Label::create(reason == DeadEnd::OpenSpareStand ? kOpenSpareStand : kUndoOrRestart,
                           "calibrib.ttf", kAdviceSize));
     advice_->setPosition(size.width / 2, size.height * kAdviceAt);
+    setDarkSkin(darkSkin);
+}
+
+void NoWayOutBanner::setDarkSkin(bool darkSkin) {
+    setTexture(cardImage(darkSkin));
+    title_->setColor(darkSkin ? kTitleOnDark : kTitleRed);
     advice_->setColor(darkSkin ? tw::kWhite : kAdviceBlue);
 }
 
@@ -38,7 +46,7 @@ void NoWayOutBanner::popIn() {
 BannerPlace placeBanner(std::vector<std::pair<float, float>> taken, float bottom, float top,
                         float height) {
     std::sort(taken.begin(), taken.end());
-    // Free gaps from the top down: between the top and the highest span, and so on.
+    // The free gaps from the bottom up, then tried from the top down.
     std::vector<std::pair<float, float>> gaps; // (lower, upper)
     float lower = bottom;
     for (const auto& [from, to] : taken) {

@@ -28,6 +28,8 @@ public:
     }
     const char* typeName() const override { return "NoWayOutBanner"; }
 
+    // The card and words for the light or the dark backgrounds.
+    void setDarkSkin(bool darkSkin);
     tw::Label* title() const { return title_; }
     tw::Label* advice() const { return advice_; }
     // Grows in from nothing, as the game's popups do.
