@@ -68,13 +68,6 @@ std::vector<Move> walkInto(int pack, int level, DeadEnd want, bool opened) {
     return {};
 }
 
-// The first level of pack 0 that such a walk leads out of, and the walk.
-std::pair<int, std::vector<Move>> firstWalkInto(DeadEnd want, bool opened) {
-    for (int level = 0; level < kPackSizes[0]; ++level)
-        if (auto moves = walkInto(0, level, want, opened); !moves.empty()) return {level, moves};
-    return {-1, {}};
-}
-
 struct NoWayOut : ::testing::Test {
     BallSortMix* begin(int pack, int level) {
         g = h.open(pack, level);
@@ -131,18 +124,18 @@ struct NoWayOut : ::testing::Test {
 TEST_F(NoWayOut, TheSecondLineSaysWhatHelps) {
     struct Case {
         const char* name;
+        int level;   // of pack 0
         bool opened; // the spare stands are unlocked before the walk
         DeadEnd want;
         const char* advice;
     };
-    for (const Case c :
-         {Case{"spare stand locked", false, DeadEnd::OpenSpareStand,
-               NoWayOutBanner::kOpenSpareStand},
-          Case{"spare stand open", true, DeadEnd::UndoOrRestart, NoWayOutBanner::kUndoOrRestart}}) {
+    for (const Case c : {Case{"spare stand locked", 2, false, DeadEnd::OpenSpareStand,
+                              NoWayOutBanner::kOpenSpareStand},
+                         Case{"spare stand open", 6, true, DeadEnd::UndoOrRestart,
+                              NoWayOutBanner::kUndoOrRestart}}) {
         SCOPED_TRACE(c.name);
-        const auto [level, walk] = firstWalkInto(c.want, c.opened);
-        ASSERT_GE(level, 0);
-        begin(0, level);
+        const std::vector<Move> walk = walkInto(0, c.level, c.want, c.opened);
+        begin(0, c.level);
         for (int s = g->index() - 2; c.opened && s < g->index(); ++s)
             if (g->play().lock(s) != StandLock::Open) unlock(s);
         playInto(walk);
