@@ -2,6 +2,8 @@
 // helpers to look at the frames it shoots. Tests skip with NEED_SDL when SDL cannot start here.
 #pragma once
 
+#include "TempDir.h"
+
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -28,8 +30,7 @@ inline constexpr tw::Color4B kRedPx{255, 0, 0, 255}, kBluePx{0, 0, 255, 255},
     kWhitePx{255, 255, 255, 255};
 
 inline fs::path freshDir(const std::string& name) {
-    fs::path dir =
-        fs::temp_directory_path() / ("tintwell_sdl_" + name + "_" + std::to_string(::getpid()));
+    fs::path dir = uniqueTempPath("tintwell_sdl_" + name + "_");
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

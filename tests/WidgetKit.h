@@ -2,6 +2,7 @@
 // text files) and a renderer that records what it was asked to draw.
 #pragma once
 
+#include "TempDir.h"
 #include "engine/Renderer.h"
 
 #include <unistd.h>
@@ -14,9 +15,7 @@
 
 struct TempAssets {
     TempAssets() {
-        static int made = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("tw-widgets-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
+        dir = uniqueTempPath("tw-widgets-");
         std::filesystem::create_directories(dir);
     }
     ~TempAssets() {

@@ -16,6 +16,7 @@ std::filesystem::path Resources::pathOf(const std::string& name) const {
     if (name.empty() || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos || name == "." || name == "..")
         return {};
+    if (beforeUse) beforeUse(name);
     return dir_ / name;
 }
 

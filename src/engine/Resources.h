@@ -6,6 +6,7 @@
 #include "engine/Geometry.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,6 +62,10 @@ public:
     const FontMetrics* fontMetrics(const std::string& font);
 
     const std::set<std::string>& missing() const { return missing_; }
+
+    // When set, runs with an asset's name each time its file is asked for, before the file is
+    // looked at (a browser build fetches a file it has not downloaded yet here).
+    std::function<void(const std::string& name)> beforeUse;
 
 private:
     std::filesystem::path dir_;

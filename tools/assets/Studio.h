@@ -52,3 +52,5 @@ void paintNoWayOut(Studio& s); // the game scene's banner
 void paintParticles(Studio& s);
 void writeSounds(Studio& s);
 void writeMusic(Studio& s);
+// The app's icons (not game assets): written by --icons DIR.
+void paintAppIcons(Studio& s);

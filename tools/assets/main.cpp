@@ -24,12 +24,14 @@ namespace {
 
 int usage() {
     std::cerr << "usage: tintwell-assets --out DIR --sources DIR --font FILE.ttf "
-                 "[--density 1|2|3]\n";
+                 "[--density 1|2|3]\n"
+                 "       tintwell-assets --icons DIR --sources DIR --font FILE.ttf\n";
     return 2;
 }
 
 struct Options {
     std::string outDir, sourceDir, font;
+    std::string iconDir; // set: draw only the app's icons, into this folder
     int density = 0; // 0: all three
 };
 
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
         std::string key = argv[i], value = argv[i + 1];
         if (key == "--out")
             o.outDir = value;
+        else if (key == "--icons")
+            o.iconDir = value;
         else if (key == "--sources")
             o.sourceDir = value;
         else if (key == "--font")
@@ -138,7 +142,9 @@ int main(int argc, char** argv) {
         else
             return usage();
     }
-    if (argc % 2 == 0 || o.outDir.empty() || o.sourceDir.empty() || o.font.empty()) return usage();
+    if (argc % 2 == 0 || (o.outDir.empty() == o.iconDir.empty()) || o.sourceDir.empty() ||
+        o.font.empty())
+        return usage();
 
     Palette pal;
     std::string error;
@@ -149,6 +155,18 @@ int main(int argc, char** argv) {
     if (!loadFont(o.font)) {
         std::cerr << "tintwell-assets: cannot load the label font " << o.font << "\n";
         return 1;
+    }
+    if (!o.iconDir.empty()) {
+        // The app's own icons, in pixels, in a folder of their own: they are no game asset.
+        Studio icons;
+        icons.outDir = o.iconDir;
+        icons.sourceDir = o.sourceDir;
+        icons.pal = pal;
+        setCanvasDensity(1);
+        std::error_code ec;
+        fs::create_directories(o.iconDir, ec);
+        paintAppIcons(icons);
+        return icons.failed ? 1 : 0;
     }
     bool ok = true;
     for (int density = 1; density <= 3; ++density)

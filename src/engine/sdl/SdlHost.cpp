@@ -50,6 +50,13 @@ struct SdlHost::Impl {
             return SDL_GetWindowSurface(window);
         return nullptr;
     }
+    // A press whose release the window will never see (the window went away under the finger,
+    // or the release was lost) is cancelled, so that the next press starts a touch of its own.
+    void dropTouch(tw::Engine& engine) {
+        if (!mouseDown) return;
+        mouseDown = false;
+        engine.events().touchCancelled();
+    }
     void drawFrame(tw::Engine& engine) {
         int w = 0, h = 0;
         outputSize(w, h);
@@ -82,9 +89,11 @@ SdlHost::SdlHost(HostOptions options) : impl_(std::make_unique<Impl>()) {
             return;
         }
         m.subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-        m.window = SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, m.options.width, m.options.height,
-                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+        if (m.options.browser) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        m.window =
+            SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, m.options.width, m.options.height, flags);
         if (m.window) {
             SDL_SetWindowMinimumSize(m.window, 90, 160);
             m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
@@ -147,24 +156,10 @@ void SdlHost::pollEvents(tw::Engine& engine, tw::Application& app) {
     if (!m.window) return;
     tw::Director& director = engine.director();
     auto toDesign = [&](int x, int y) { return director.frameToDesign(m.toFrame(x, y)); };
-    // A press whose release the window will never see (the window went away under the finger,
-    // or the release was lost) is cancelled, so that the next press starts a touch of its own.
-    auto dropTouch = [&] {
-        if (!m.mouseDown) return;
-        m.mouseDown = false;
-        engine.events().touchCancelled();
-    };
-    auto goBackground = [&] {
-        dropTouch();
-        if (m.background) return;
-        m.background = true;
-        app.applicationDidEnterBackground();
-    };
-    auto goForeground = [&] {
-        if (!m.background) return;
-        m.background = false;
-        app.applicationWillEnterForeground();
-    };
+    auto dropTouch = [&] { m.dropTouch(engine); };
+    auto goBackground = [&] { setBackground(engine, app, true); };
+    auto goForeground = [&] { setBackground(engine, app, false); };
+    const bool focusCounts = !m.options.browser;
     auto isBack = [](SDL_Keycode k) {
         return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
     };
@@ -210,7 +205,7 @@ void SdlHost::pollEvents(tw::Engine& engine, tw::Application& app) {
                 goBackground();
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                goBackground();
+                if (focusCounts) goBackground();
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
@@ -218,7 +213,7 @@ void SdlHost::pollEvents(tw::Engine& engine, tw::Application& app) {
                 goForeground();
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                if (!m.minimised) goForeground();
+                if (focusCounts && !m.minimised) goForeground();
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED: {
@@ -238,6 +233,28 @@ void SdlHost::pollEvents(tw::Engine& engine, tw::Application& app) {
             break;
         }
     }
+}
+
+void SdlHost::setBackground(tw::Engine& engine, tw::Application& app, bool background) {
+    Impl& m = *impl_;
+    if (background) m.dropTouch(engine);
+    if (m.background == background) return;
+    m.background = background;
+    if (background)
+        app.applicationDidEnterBackground();
+    else
+        app.applicationWillEnterForeground();
+}
+
+void SdlHost::frame(tw::Engine& engine, tw::Application& app, double dt) {
+    Impl& m = *impl_;
+    if (!m.ok) return;
+    tw::Director& director = engine.director();
+    pollEvents(engine, app);
+    if (director.hasEnded()) return;
+    if (director.isAnimating()) director.frame(dt);
+    if (director.hasEnded()) return;
+    if (!m.minimised) render(engine);
 }
 
 void SdlHost::render(tw::Engine& engine) {
@@ -304,14 +321,10 @@ void SdlHost::runLoop(tw::Engine& engine, tw::Application& app) {
     Uint64 last = SDL_GetPerformanceCounter();
     while (!director.hasEnded()) {
         Uint64 start = SDL_GetPerformanceCounter();
-        pollEvents(engine, app);
+        double dt = std::min(static_cast<double>(start - last) / freq, 0.1);
+        last = start;
+        frame(engine, app, dt);
         if (director.hasEnded()) break;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::min(static_cast<double>(now - last) / freq, 0.1);
-        last = now;
-        if (director.isAnimating()) director.frame(dt);
-        if (director.hasEnded()) break;
-        if (!m.minimised) render(engine);
         double interval = std::clamp(director.animationInterval(), 1.0 / 240, 1.0);
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));

@@ -23,6 +23,10 @@ struct HostOptions {
     int width = 540, height = 960;
     bool headless = false;
     std::string title = "Tintwell";
+    // In a browser the canvas is the window: it is sized by the page at the device's pixel
+    // ratio, and a lost focus (a tap on the address bar) is no trip to the background; the
+    // page reports the tab being hidden and shown through setBackground instead.
+    bool browser = false;
 };
 
 class SdlHost {
@@ -52,6 +56,10 @@ public:
     void pollEvents(tw::Engine& engine, tw::Application& app);
     // Draws the running scene and presents it.
     void render(tw::Engine& engine);
+    // One turn of the loop: events, a frame of dt seconds (when animating), drawing.
+    void frame(tw::Engine& engine, tw::Application& app, double dt);
+    // Sends the app to the background (pausing it) or brings it back; repeats are ignored.
+    void setBackground(tw::Engine& engine, tw::Application& app, bool background);
     // Draws the running scene and saves exactly that frame as PNG.
     bool saveScreenshot(tw::Engine& engine, const std::string& pngPath);
     // The window loop until the director ends: events, measured dt (at most 0.1 s), frame,

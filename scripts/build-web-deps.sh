@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds SDL2, freetype, SDL2_image, SDL2_ttf and SDL2_mixer for emscripten from Debian's source
+# packages, once, into a cache folder keyed by their versions and emscripten's. Prints the install
+# prefix on its last line. TINTWELL_WEB_CACHE moves the cache (default ~/.cache/tintwell/web).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup-web.sh" >&2
+source "$root/scripts/web-env.sh"
+cache=$web_cache
+sources=(libsdl2 freetype libsdl2-image libsdl2-ttf libsdl2-mixer)
+
+# The versions apt would fetch now, read from the .dsc names without downloading anything.
+versions=()
+for p in "${sources[@]}"; do
+  dsc=$(apt-get source --print-uris -qq "$p" | awk '/\.dsc\x27/{print $2; exit}')
+  [ -n "$dsc" ] || { echo "build-web-deps: no source package $p (deb-src missing?)" >&2; exit 1; }
+  versions+=("${dsc%.dsc}")
+done
+emver=$web_emver
+
+# How each library is configured; the cache key covers these, so a changed option rebuilds.
+declare -A source_of=([sdl2]=libsdl2 [freetype]=freetype [sdl2-image]=libsdl2-image
+  [sdl2-mixer]=libsdl2-mixer [sdl2-ttf]=libsdl2-ttf)
+opts_sdl2=(-DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_THREADS=OFF -DSDL_TEST=OFF)
+opts_freetype=(-DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+  -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON)
+# Images: the built-in PNG reader (and writer), nothing else.
+opts_sdl2_image=(-DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF
+  -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JPG=OFF)
+# Sound: WAV only.
+opts_sdl2_mixer=(-DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF
+  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON)
+opts_sdl2_ttf=(-DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  -DFREETYPE_INCLUDE_DIRS=@PREFIX@/include/freetype2 -DFREETYPE_LIBRARY=@PREFIX@/lib/libfreetype.a)
+key=$(printf '%s\n' "emscripten-$emver" "${versions[@]}" "${opts_sdl2[*]}" "${opts_freetype[*]}" \
+  "${opts_sdl2_image[*]}" "${opts_sdl2_mixer[*]}" "${opts_sdl2_ttf[*]}" | sha256sum | cut -c1-16)
+prefix=$cache/sdl-$key
+
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
+echo "build-web-deps: building ${versions[*]} with emscripten $emver into $prefix" >&2
+work=$(mktemp -d "$cache/work.XXXXXX" 2>/dev/null || { mkdir -p "$cache" && mktemp -d "$cache/work.XXXXXX"; })
+trap 'rm -rf "$work"' EXIT
+rm -rf "$prefix"
+mkdir -p "$EM_CACHE"
+(cd "$work" && apt-get source -qq "${sources[@]}" >/dev/null 2>&1) || {
+  echo "build-web-deps: apt-get source failed" >&2; exit 1; }
+
+srcdir() { find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n1; }
+jobs=$(nproc)
+gen=()
+command -v ninja >/dev/null && gen=(-G Ninja)
+build() { # name, source folder, cmake options...
+  local name=$1 src=$2
+  shift 2
+  echo "build-web-deps: $name" >&2
+  emcmake cmake -S "$src" -B "$work/build-$name" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "${@//@PREFIX@/$prefix}" >"$work/$name.log" 2>&1 ||
+    { tail -40 "$work/$name.log" >&2; exit 1; }
+  cmake --build "$work/build-$name" -j "$jobs" >>"$work/$name.log" 2>&1 &&
+    cmake --install "$work/build-$name" >>"$work/$name.log" 2>&1 ||
+    { tail -40 "$work/$name.log" >&2; exit 1; }
+}
+
+for lib in sdl2 freetype sdl2-image sdl2-mixer sdl2-ttf; do
+  declare -n opts="opts_${lib//-/_}"
+  build "$lib" "$(srcdir "${source_of[$lib]}")" "${opts[@]}"
+done
+printf '%s\n' "${versions[@]}" "emscripten $emver" >"$prefix/.complete"
+# Builds of other versions are not needed again.
+find "$cache" -maxdepth 1 -name 'sdl-*' ! -path "$prefix" -exec rm -rf {} +
+echo "$prefix"

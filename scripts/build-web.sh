@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the browser version of the game into a static site: build-web/site/index.html and the
+# files beside it (WEB_BUILD_DIR moves build-web/). Builds the desktop game first (BUILD_DIR,
+# default build/) for the assets and icons it draws, and the SDL family for emscripten once
+# (scripts/build-web-deps.sh, cached). TINTWELL_WEB_TESTS=1 also builds the test suite for node;
+# TINTWELL_WEB_WERROR=1 makes its warnings errors.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+native=${BUILD_DIR:-$root/build}
+web=${WEB_BUILD_DIR:-$root/build-web}
+"$root/scripts/build.sh"
+prefix=$("$root/scripts/build-web-deps.sh" | tail -n1)
+source "$root/scripts/web-env.sh"
+
+gen=()
+command -v ninja >/dev/null && gen=(-G Ninja)
+werror=${TINTWELL_WEB_WERROR:-0}
+if [ ! -f "$web/cmake/CMakeCache.txt" ] || ! grep -q "TINTWELL_WEB_DEPS:PATH=$prefix\$" "$web/cmake/CMakeCache.txt"; then
+  rm -rf "$web/cmake"
+  emcmake cmake -S "$root" -B "$web/cmake" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release \
+    -DTINTWELL_WEB_DEPS="$prefix" -DTINTWELL_WEB_ASSETS="$native/assets" \
+    -DTINTWELL_WERROR=$([ "$werror" = 1 ] && echo ON || echo OFF) >/dev/null
+fi
+targets=(tintwell-web)
+[ "${TINTWELL_WEB_TESTS:-0}" = 1 ] && targets+=(tintwell_tests)
+cmake --build "$web/cmake" -j "$(nproc)" --target "${targets[@]}"
+python3 "$root/scripts/web/make-site.py" --page "$root/src/web/site" --program "$web/cmake" \
+  --assets "$native/assets" --icons "$native/icons" --game "$native/src/tintwell" --out "$web/site"

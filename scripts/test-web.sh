@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The browser build's tests: builds the site and the test suite for node (scripts/build-web.sh),
+# runs that suite under node, then the browser tests in Debian's chromium (tests/web).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+web=${WEB_BUILD_DIR:-$root/build-web}
+TINTWELL_WEB_TESTS=1 "$root/scripts/build-web.sh"
+
+# The same suite as on the desktop, compiled to wasm. Node has no sound device and no window,
+# so the tests of those two are left to the desktop run.
+(cd "$web/cmake" && ctest --output-on-failure -j "$(nproc)" -E '^SdlAudio\.|^SdlDisplay\.')
+
+# puppeteer-core from npm, without a browser of its own: the tests use Debian's chromium.
+tests=$root/tests/web
+if [ ! -d "$tests/node_modules/puppeteer-core" ] ||
+   [ "$tests/package-lock.json" -nt "$tests/node_modules/.package-lock.json" ]; then
+  (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+BUILD_DIR=${BUILD_DIR:-$root/build} TINTWELL_WEB_SITE="$web/site" \
+  timeout --kill-after=10 900 node --test "$tests/"

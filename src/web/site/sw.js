@@ -1,0 +1,51 @@
+// Keeps the game for offline play. Files whose address carries the build's version (?v=) never
+// change, so they are answered from the cache once fetched; the page, its loader and the file
+// list are asked of the network first and fall back to the cache without one.
+const VERSION = "@VERSION@";
+const CACHE = "tintwell-" + VERSION;
+const CORE = ["./", "index.html", "loader.js", "files.json", "manifest.webmanifest",
+              "tintwell.js?v=" + VERSION, "tintwell.wasm?v=" + VERSION,
+              "icons/tintwell-192.png", "icons/tintwell-512.png", "icons/tintwell-64.png"];
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(CORE)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(caches.keys()
+    .then((keys) => Promise.all(keys.filter((k) => k.startsWith("tintwell-") && k !== CACHE)
+                                    .map((k) => caches.delete(k))))
+    .then(() => self.clients.claim()));
+});
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== self.location.origin) return;
+  if (url.searchParams.get("v") === VERSION) {
+    event.respondWith(caches.open(CACHE).then((c) => c.match(request).then((hit) => hit ||
+      fetch(request).then((response) => {
+        if (response.ok) c.put(request, response.clone());
+        return response;
+      }))));
+    return;
+  }
+  event.respondWith(fetch(request).then((response) => {
+    if (response.ok) {
+      const copy = response.clone();
+      caches.open(CACHE).then((c) => c.put(request, copy));
+    }
+    return response;
+  }).catch(() => caches.open(CACHE).then((c) =>
+    c.match(request, {ignoreSearch: true}).then((hit) => hit || (request.mode === "navigate"
+      ? c.match("index.html") : Response.error())))));
+});
+
+// The page sends the addresses of every file it used once they have all arrived, so that the
+// next visit finds them here even though they were fetched before this worker took over.
+self.addEventListener("message", (event) => {
+  const urls = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  const own = urls.filter((u) => new URL(u, self.location.href).origin === self.location.origin);
+  event.waitUntil(caches.open(CACHE).then((c) => Promise.all(own.map((u) =>
+    c.match(u).then((hit) => hit || c.add(u).catch(() => {}))))));
+});
