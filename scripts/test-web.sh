@@ -6,9 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 web=${WEB_BUILD_DIR:-$root/build-web}
 TINTWELL_WEB_TESTS=1 "$root/scripts/build-web.sh"
 
-# The same suite as on the desktop, compiled to wasm. Node has no sound device and no window,
-# so the tests of those two are left to the desktop run.
-(cd "$web/cmake" && ctest --output-on-failure -j "$(nproc)" -E '^SdlAudio\.|^SdlDisplay\.')
+# The same suite as on the desktop, compiled to wasm. A wasm program under node has no sound
+# device, no window, no processes to start or kill and no FIFOs; the tests that need those are
+# left to the desktop run.
+desktop_only='^SdlAudio\.|^SdlDisplay\.|^SdlDevice\.Launched|^SettingsKill\.'
+desktop_only+='|^Script\.EndlessOrUnreadableInput|^SettingsFile\.DamagedSpecialAndOversizedFiles'
+(cd "$web/cmake" && ctest --output-on-failure -j "$(nproc)" -E "$desktop_only")
 
 # puppeteer-core from npm, without a browser of its own: the tests use Debian's chromium.
 tests=$root/tests/web

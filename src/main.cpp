@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "  --script FILE|-    run the commands of FILE (or standard input) with simulated time:\n"
     "                     wait S, tap X Y, back, shot FILE.png, dump [FILE], quit\n"
     "  --log FILE         the debug log (default: standard error)\n"
-    "  --assets DIR       the asset folder (default: the build's)\n";
+    "  --assets DIR       the asset folder (default: the installed or the build's)\n";
 
 struct Options {
     std::string dataDir;
@@ -53,7 +53,19 @@ struct Options {
     bool headless = false;
     std::optional<std::string> script;
     std::string logFile;
-    std::string assets = TINTWELL_DEFAULT_ASSET_DIR;
+    std::string assets = defaultAssets();
+
+    // An installed game (bin/tintwell) finds its assets in share/tintwell/assets beside bin/;
+    // a game run from its build folder uses the build's.
+    static std::string defaultAssets() {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) {
+            auto installed = exe.parent_path().parent_path() / "share" / "tintwell" / "assets";
+            if (std::filesystem::is_directory(installed, ec)) return installed.string();
+        }
+        return TINTWELL_DEFAULT_ASSET_DIR;
+    }
 };
 
 template <class T> bool parseNumber(const std::string& text, T& value) {

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#if __has_include(<linux/fs.h>) // not in the C library of the suite built for node
 #include <linux/fs.h>
+#endif
 #include <optional>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -66,19 +68,23 @@ struct ReadOnlyFolder {
         if (::geteuid() != 0) {
             ok = ::chmod(dir.c_str(), 0555) == 0;
         } else {
+#ifdef FS_IMMUTABLE_FL
             fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
             int flags = 0;
             ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
                  (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+#endif
         }
     }
     ~ReadOnlyFolder() {
         if (fd >= 0) {
+#ifdef FS_IMMUTABLE_FL
             int flags = 0;
             if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
                 flags &= ~FS_IMMUTABLE_FL;
                 ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
             }
+#endif
             ::close(fd);
         } else {
             ::chmod(dir.c_str(), 0755);

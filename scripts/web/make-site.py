@@ -2,6 +2,7 @@
 """Assembles the browser build's static site: the page, the compiled game, the assets and the
 list of files the page fetches (files.json), with the first screens' files marked."""
 import argparse
+import base64
 import fnmatch
 import hashlib
 import json
@@ -90,6 +91,10 @@ def main():
             entry = {"name": name, "size": len(data)}
             if image:
                 entry["set"] = set_name
+                if set_name == "1x":
+                    # The game reads an image's size from its 1x file's header even when it draws
+                    # a denser twin; a page on another set writes just this header.
+                    entry["head"] = base64.b64encode(data[:33]).decode()
             if name in first_names or any(fnmatch.fnmatchcase(name, p) for p in first_patterns):
                 entry["first"] = True
             files.append(entry)

@@ -4,8 +4,9 @@
 //
 // Page address options: ads=ok|none|fail (the video stand-in, as --ads), seed=N (the random
 // source, for repeatable test runs).
+#include "app/App.h"
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
+#include "app/GameState.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -35,6 +36,7 @@ constexpr const char* kAssetDir = "/assets";
 
 struct WebGame {
     std::unique_ptr<tw::sdl::SdlHost> host;
+    std::unique_ptr<App> state; // the game's state; made before the engine and outliving it
     std::unique_ptr<tw::Engine> engine;
     std::unique_ptr<DesktopPlugins> plugins;
     std::unique_ptr<AppDelegate> app;
@@ -47,9 +49,10 @@ struct WebGame {
 WebGame* game = nullptr;
 
 void followSkin() {
-    if (flgSkin == game->surroundSkin) return;
-    game->surroundSkin = flgSkin;
-    tw::web::setSurround("bg_" + std::to_string(std::clamp(flgSkin, 0, 8) + 1) + ".png");
+    int32_t skin = gameState().flgSkin;
+    if (skin == game->surroundSkin) return;
+    game->surroundSkin = skin;
+    tw::web::setSurround("bg_" + std::to_string(std::clamp(skin, 0, 8) + 1) + ".png");
 }
 
 void finish() {
@@ -149,6 +152,7 @@ int main() {
     services.audio = std::move(audio);
     services.device = std::make_unique<tw::web::WebDevice>();
 
+    game->state = std::make_unique<App>();
     game->engine = std::make_unique<tw::Engine>(std::move(services));
     game->host->attach(*game->engine);
 

@@ -165,14 +165,20 @@ test("a second visit plays without a network", async () => {
   await page.close();
 });
 
-test("a landscape window keeps a 9:16 portrait frame in the middle", async () => {
+test("a landscape window keeps a 9:16 frame in the middle; a turn to portrait fills it at its " +
+     "pixel ratio", async () => {
   const page = await menu({width: 1280, height: 720, scale: 1});
-  const r = await page.evaluate(() => {
+  const frame = () => page.evaluate(() => {
     const c = document.getElementById("canvas"), b = c.getBoundingClientRect();
     return {w: c.width, h: c.height, left: b.left, right: innerWidth - b.right};
   });
-  assert.equal(r.h, 720);
-  assert.equal(r.w, 405);
+  let r = await frame();
+  assert.deepEqual([r.w, r.h], [405, 720]);
   assert.ok(Math.abs(r.left - r.right) <= 1);
+  await page.setViewport({width: 360, height: 780, deviceScaleFactor: 3});
+  await h.waitFor("the canvas to follow", async () => (r = await frame()).h === 2340);
+  assert.deepEqual([r.w, r.h, r.left], [1080, 2340, 0]);
+  await h.gameWait(page, 0.5);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -32,7 +32,7 @@ int usage() {
 struct Options {
     std::string outDir, sourceDir, font;
     std::string iconDir; // set: draw only the app's icons, into this folder
-    int density = 0; // 0: all three
+    int density = 0;     // 0: all three
 };
 
 bool isPng(const std::string& name) {

@@ -93,8 +93,9 @@
     var set = imageSet(list.sets || ["1x"], frame.width);
     var skinImage = "bg_" + (storedSkin() + 1) + ".png";
     // name → {url, path in the game's file system, size, first}
-    var files = {};
+    var files = {}, heads = [];
     list.files.forEach(function (f) {
+      if (f.head && set !== "1x") heads.push(f);
       // Images come in one set per pixel density; the page takes only its own.
       if (f.set && f.set !== set) return;
       files[f.name] = {
@@ -132,6 +133,12 @@
         onAbort: function (what) { fail("Tintwell stopped: " + what); },
         preRun: [function () {
           FS.mkdirTree(ASSETS);
+          // Sizes come from the 1x files' headers; the pictures from this set's own files.
+          heads.forEach(function (f) {
+            var b = atob(f.head), bytes = new Uint8Array(b.length);
+            for (var i = 0; i < b.length; ++i) bytes[i] = b.charCodeAt(i);
+            FS.writeFile(ASSETS + f.name, bytes);
+          });
           first.forEach(function (n, i) { writeAsset(n, loaded[2][i]); });
         }],
         postRun: [function () {
