@@ -12,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/ScriptDriver.h"
 #include "engine/sdl/SdlHost.h"
+#include "game/Screens.h"
 #include "platform/DesktopPlugins.h"
 #include "platform/PlatformBridge.h"
 #include "web/WebAudio.h"
@@ -153,6 +154,7 @@ int main() {
     services.device = std::make_unique<tw::web::WebDevice>();
 
     game->state = std::make_unique<App>();
+    installScreens(*game->state);
     game->engine = std::make_unique<tw::Engine>(std::move(services));
     game->host->attach(*game->engine);
 
