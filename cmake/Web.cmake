@@ -19,6 +19,7 @@ foreach(suite tintwell_tests tintwell_model_tests)
   if(TARGET ${suite})
     target_link_libraries(${suite} PRIVATE tw_web_stubs)
     target_link_options(${suite} PRIVATE "SHELL:-s NODERAWFS=1" "SHELL:-s EXIT_RUNTIME=1"
+                        "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s TOTAL_STACK=1048576"
                         "SHELL:-s ENVIRONMENT=node")
   endif()
 endforeach()

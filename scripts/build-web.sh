@@ -21,8 +21,9 @@ if [ ! -f "$web/cmake/CMakeCache.txt" ] || ! grep -q "TINTWELL_WEB_DEPS:PATH=$pr
     -DTINTWELL_WEB_DEPS="$prefix" -DTINTWELL_WEB_ASSETS="$native/assets" \
     -DTINTWELL_WERROR=$([ "$werror" = 1 ] && echo ON || echo OFF) >/dev/null
 fi
-targets=(tintwell-web)
-[ "${TINTWELL_WEB_TESTS:-0}" = 1 ] && targets+=(tintwell_tests)
-cmake --build "$web/cmake" -j "$(nproc)" --target "${targets[@]}"
+# With the tests: everything (the suites and their helpers); without: only the page's program.
+targets=(--target tintwell-web)
+[ "${TINTWELL_WEB_TESTS:-0}" = 1 ] && targets=()
+cmake --build "$web/cmake" -j "$(nproc)" "${targets[@]}"
 python3 "$root/scripts/web/make-site.py" --page "$root/src/web/site" --program "$web/cmake" \
   --assets "$native/assets" --icons "$native/icons" --game "$native/src/tintwell" --out "$web/site"
