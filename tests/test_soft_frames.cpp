@@ -71,8 +71,10 @@ TEST(SoftFrames, ParticlesBlendedIntoTheFrameLookLikeCopiesDrawnOneByOne) {
     // The two fans side by side: as much ink in each colour, in the same places. Copies one by
     // one land on whole pixels, the batch where they are, so edges may differ by half a pixel;
     // and SDL filters straight colour, whose edges darken a little towards transparent black.
-    auto [x0, y0] = stage.px({100, 850});
-    auto [x1, y1] = stage.px({300, 500});
+    // Plain ints, not structured bindings: the lambda below captures them, which clang 14 (the
+    // browser build's compiler) does not allow for bindings.
+    const auto from = stage.px({100, 850}), to = stage.px({300, 500});
+    const int x0 = from.first, y0 = from.second, x1 = to.first, y1 = to.second;
     struct Ink {
         double r = 0, g = 0, b = 0, x = 0, y = 0;
     };
