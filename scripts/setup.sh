@@ -7,6 +7,7 @@ packages=(
   libcairo2-dev libharfbuzz-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-crosextra-carlito xvfb xauth
   clang-format clang-tidy
+  dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do
