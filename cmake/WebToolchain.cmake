@@ -24,7 +24,7 @@ add_library(PkgConfig::SDL2 INTERFACE IMPORTED GLOBAL)
 set_target_properties(PkgConfig::SDL2 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${TINTWELL_WEB_DEPS}/include/SDL2;${TINTWELL_WEB_DEPS}/include"
   INTERFACE_LINK_LIBRARIES
-    "${TINTWELL_WEB_DEPS}/lib/libSDL2_ttf.a;${TINTWELL_WEB_DEPS}/lib/libSDL2_image.a;${TINTWELL_WEB_DEPS}/lib/libSDL2_mixer.a;${TINTWELL_WEB_DEPS}/lib/libfreetype.a;${TINTWELL_WEB_DEPS}/lib/libSDL2.a")
+    "${TINTWELL_WEB_DEPS}/lib/libSDL2_ttf.a;${TINTWELL_WEB_DEPS}/lib/libSDL2_image.a;${TINTWELL_WEB_DEPS}/lib/libSDL2_mixer.a;${TINTWELL_WEB_DEPS}/lib/libharfbuzz.a;${TINTWELL_WEB_DEPS}/lib/libfreetype.a;${TINTWELL_WEB_DEPS}/lib/libSDL2.a")
 # SDL's audio resumes its context through helpers listed in web-library-funcs.json (a file, since
 # their names start with '$'); without them sound fails at run time.
 target_link_options(PkgConfig::SDL2 INTERFACE

@@ -11,9 +11,6 @@ TINTWELL_WEB_TESTS=1 "$root/scripts/build-web.sh"
 # left to the desktop run.
 desktop_only='^SdlAudio\.|^SdlDisplay\.|^SdlDevice\.Launched|^SettingsKill\.'
 desktop_only+='|^Script\.EndlessOrUnreadableInput|^SettingsFile\.DamagedSpecialAndOversizedFiles'
-# Known difference, not yet mended: SDL_ttf here is built without harfbuzz, so the browser draws
-# labels without the font's kerning pairs and they come out slightly wider than measured.
-desktop_only+='|^Density\.LabelSizesComeFromTheFontsTableWithOrWithoutAWindow$'
 (cd "$web/cmake" && ctest --output-on-failure -j "$(nproc)" -E "$desktop_only")
 
 # puppeteer-core from npm, without a browser of its own: the tests use Debian's chromium.
