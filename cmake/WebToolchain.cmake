@@ -34,8 +34,14 @@ target_link_options(PkgConfig::SDL2 INTERFACE
 # GoogleTest from Debian's sources, compiled with em++.
 if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  # Its own build defines the GTest:: targets.
+  # Its own build defines the GTest:: targets. Warnings as errors are for our own code: a newer
+  # compiler's warning in someone else's sources must not stop the build.
+  get_property(tw_options DIRECTORY PROPERTY COMPILE_OPTIONS)
+  set(tw_third_party_options ${tw_options})
+  list(REMOVE_ITEM tw_third_party_options -Werror)
+  set_property(DIRECTORY PROPERTY COMPILE_OPTIONS ${tw_third_party_options})
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set_property(DIRECTORY PROPERTY COMPILE_OPTIONS ${tw_options})
 endif()
 # Tests run under node, with the real file system of the machine.
 set(CMAKE_CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch")
