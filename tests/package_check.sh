@@ -47,7 +47,12 @@ if grep -v '^\./usr/\(bin/tintwell\|share/\(tintwell\|applications\|icons\)\)\(/
 fi
 
 dpkg -x "$deb" "$dest/root"
-printf 'wait 3\nshot %s\nquit\n' "$dest/menu.png" >"$dest/script"
+# Only the SDL back end draws shots; a headless-only game still runs the menu.
+if [ "$kind" = sdl ]; then
+  printf 'wait 3\nshot %s\nquit\n' "$dest/menu.png" >"$dest/script"
+else
+  printf 'wait 3\nquit\n' >"$dest/script"
+fi
 "$dest/root/usr/bin/tintwell" --headless --data-dir "$dest/data" --script "$dest/script" \
   --log "$dest/log"
 if grep -q 'missing' "$dest/log"; then
@@ -55,5 +60,8 @@ if grep -q 'missing' "$dest/log"; then
   exit 1
 fi
 grep -q 'isLvlOpen\[0\]=1' "$dest/log"
-[ "$(head -c 8 "$dest/menu.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
-  { echo "the menu shot is not a PNG"; exit 1; }
+if [ "$kind" = sdl ] &&
+   [ "$(head -c 8 "$dest/menu.png" | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
+  echo "the menu shot is not a PNG"
+  exit 1
+fi
