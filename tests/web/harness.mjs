@@ -22,7 +22,15 @@ export function stopAll() {
   browser = null;
   if (b) {
     const proc = b.process();
-    if (proc && proc.exitCode === null) proc.kill("SIGKILL");
+    if (proc && proc.exitCode === null) {
+      // The browser leads a process group of its own (puppeteer starts it detached): its
+      // renderers go with it, and none is left writing into the profile removed below.
+      try {
+        process.kill(-proc.pid, "SIGKILL");
+      } catch {
+        proc.kill("SIGKILL");
+      }
+    }
   }
   for (const c of children.splice(0)) if (c.exitCode === null) c.kill("SIGKILL");
   // The killed browser may still be writing its profile for a moment.
