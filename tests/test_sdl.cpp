@@ -293,6 +293,76 @@ TEST(SdlFrame, LabelOutlineSurroundsTheFill) {
     EXPECT_GT(inkOf(stage, img, label, kRedPx, 60).count, 200);
 }
 
+// Red bold text with the default outline on a light panel, as the shop's "Not Enough Diamonds":
+// along every row and every column, wherever the panel around the text meets the red, a
+// near-black pixel stands between them, at phone and tall-phone sizes (whose frames stretch the
+// design space unevenly).
+TEST(SdlFrame, DefaultOutlineRingsABoldRedLabelAtEveryFrameSize) {
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Stage stage(w, h);
+        NEED_SDL(stage);
+        fs::copy_file(fs::path(TINTWELL_TEST_ASSET_DIR) / "calibrib.ttf",
+                      stage.dir / "calibrib.ttf");
+        stage.sprite("white.png", {384, 512}, {768, 1024}, {236, 242, 242});
+        auto* label =
+            stage.root->addChild(tw::Label::create("Not Enough Diamonds", "calibrib.ttf", 40));
+        label->setPosition({384, 512});
+        label->setColor({255, 0, 0});
+        label->enableBold();
+        label->enableOutline({0, 0, 0, 255});
+        Pixels img = stage.shot();
+
+        tw::Rect box = label->worldBoundingBox();
+        // Plain ints: clang 14 (the browser build's) cannot capture structured bindings.
+        const std::pair<int, int> low = stage.px({box.minX() - 10, box.minY() - 10}),
+                                  high = stage.px({box.maxX() + 10, box.maxY() + 10});
+        const int x0 = low.first, y1 = low.second, x1 = high.first, y0 = high.second;
+        const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+        auto isPanel = [](tw::Color4B c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+        auto isRed = [](tw::Color4B c) { return c.r > 180 && c.g < 90 && c.b < 90; };
+        auto isDark = [](tw::Color4B c) { return c.r < 100 && c.g < 100 && c.b < 100; };
+        // The panel around the text: reached from the box's edge through panel pixels (a pinhole
+        // left inside a letter that the bold stroke all but closes is not around it).
+        std::vector<char> around(static_cast<size_t>(bw) * bh, 0);
+        std::vector<std::pair<int, int>> todo;
+        auto reach = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= bw || y >= bh) return;
+            char& seen = around[static_cast<size_t>(y) * bw + x];
+            if (seen || !isPanel(img.at(x0 + x, y0 + y))) return;
+            seen = 1;
+            todo.push_back({x, y});
+        };
+        for (int x = 0; x < bw; ++x) reach(x, 0), reach(x, bh - 1);
+        for (int y = 0; y < bh; ++y) reach(0, y), reach(bw - 1, y);
+        while (!todo.empty()) {
+            auto [x, y] = todo.back();
+            todo.pop_back();
+            reach(x + 1, y), reach(x - 1, y), reach(x, y + 1), reach(x, y - 1);
+        }
+        int edges = 0, bare = 0;
+        // Walks a line of the box; an edge is a run from a panel pixel to a red one, or back.
+        auto walk = [&](int x, int y, int dx, int dy, int n) {
+            int last = 0; // 1 after a panel pixel, 2 after a red one
+            bool dark = false;
+            for (int i = 0; i < n; ++i, x += dx, y += dy) {
+                tw::Color4B c = img.at(x0 + x, y0 + y);
+                int kind = around[static_cast<size_t>(y) * bw + x] ? 1 : isRed(c) ? 2 : 0;
+                if (kind == 0) {
+                    dark = dark || isDark(c);
+                    continue;
+                }
+                if (last != 0 && kind != last) ++edges, bare += !dark;
+                last = kind, dark = false;
+            }
+        };
+        for (int y = 0; y < bh; ++y) walk(0, y, 1, 0, bw);
+        for (int x = 0; x < bw; ++x) walk(x, 0, 0, 1, bh);
+        EXPECT_GT(edges, 200);
+        EXPECT_EQ(bare, 0) << "of " << edges << " edges between the panel and the text";
+    }
+}
+
 TEST(SdlFrame, BoldLabelIsHeavierAndWider) {
     Stage stage;
     NEED_SDL(stage);

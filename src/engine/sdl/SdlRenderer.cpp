@@ -418,7 +418,7 @@ void SdlRenderer::drawText(const tw::TextDraw& t, const tw::Affine& world) {
     // Around the glyphs, from the inside out: the bold stroke in the fill colour, then the
     // outline in its own colour.
     int bpx = emboldenPixels(fill, t.style.bold, t.style.size, k);
-    int opx = outlinePixels(t.style.outline, k);
+    int opx = drawnOutlinePixels(t.style.outline, k, std::clamp(std::min(kx, ky), 0.05f, k));
     TTF_Font* thick =
         bpx > 0 ? fonts_->get(*resources_, t.style.font, px, t.style.bold, bpx) : nullptr;
     TTF_Font* edge =

@@ -33,6 +33,14 @@ int outlinePixels(float designOutline, float scale) {
     return std::clamp(static_cast<int>(std::lround(px)), 1, 64);
 }
 
+int drawnOutlinePixels(float designOutline, float scale, float narrowScale) {
+    const int asked = outlinePixels(designOutline, scale);
+    if (asked == 0 || !(narrowScale > 0) || !(scale >= narrowScale)) return asked;
+    constexpr float kLeastFramePixels = 2;
+    const float least = std::ceil(kLeastFramePixels * scale / narrowScale - 1e-3f);
+    return std::max(asked, static_cast<int>(std::min(least, 64.0f)));
+}
+
 int emboldenPixels(TTF_Font* font, bool bold, float designSize, float scale) {
     if (!bold || !font) return 0;
     const char* face = TTF_FontFaceStyleName(font);

@@ -55,6 +55,11 @@ private:
 // Pixel size a style's font is opened at for `scale` pixels per design unit.
 int fontPixels(float designSize, float scale);
 int outlinePixels(float designOutline, float scale);
+// The outline drawn around glyphs rasterised at `scale` pixels per unit onto a frame whose
+// narrower axis has `narrowScale`: as asked, but never under two whole pixels of the frame on
+// that axis, since a thinner one is lost in the smoothed edges between the fill and what is
+// beneath and shows no colour of its own. 0 when no outline is asked.
+int drawnOutlinePixels(float designOutline, float scale, float narrowScale);
 // Bold asked of a face that is bold already (SDL_ttf then ignores the style, and the game's font
 // is a bold face): the glyphs are thickened by a stroke of this many pixels in their own colour.
 // 0 when no thickening is due.
