@@ -86,6 +86,14 @@ double threadMilliseconds() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// One frame timed: the update and the drawing. A function of its own, so that an instruction
+// counter can count the timed frames alone (valgrind --tool=callgrind
+// --toggle-collect='*timedFrame*').
+[[gnu::noinline]] void timedFrame(tw::sdl::SdlHost& host, tw::Engine& engine) {
+    engine.director().frame(1.0 / 60);
+    host.render(engine);
+}
+
 // Warms up (textures loaded, bursts in full flight), then times one frame per iteration, firing
 // the bursts again now and then so that they keep going.
 void timeFrames(benchmark::State& state, tw::sdl::SdlHost& host, tw::Engine& engine,
@@ -103,8 +111,7 @@ void timeFrames(benchmark::State& state, tw::sdl::SdlHost& host, tw::Engine& eng
         double start = threadMilliseconds();
         if (++frame % 40 == 0)
             for (auto* b : bursts) b->resetSystem();
-        engine.director().frame(1.0 / 60);
-        host.render(engine);
+        timedFrame(host, engine);
         times.push_back(threadMilliseconds() - start);
         drawn += host.drawnShare();
     }
@@ -224,10 +231,14 @@ void BM_GameScene(benchmark::State& state) {
 
 } // namespace
 
-// Phone and tall-phone frames, each with the 1x and the 3x image set.
+// Phone and tall-phone frames, each with the 1x and the 3x image set. FRAME_ITERATIONS=N in the
+// environment times exactly N frames a run, so that runs under an instruction counter (valgrind's
+// callgrind) draw the same frames and compare.
 void frameSizes(benchmark::internal::Benchmark* b) {
     for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}})
         for (int density : {1, 3}) b->Args({w, h, density});
+    if (const char* n = std::getenv("FRAME_ITERATIONS"))
+        if (long frames = std::strtol(n, nullptr, 10); frames > 0) b->Iterations(frames);
 }
 
 BENCHMARK(BM_GameScene)
