@@ -1,6 +1,7 @@
 // Frames drawn by SDL's software renderer: particles blended straight into the frame look like
 // the same copies drawn one by one, and a frame drawn only where it changed is the frame drawn
-// whole, whatever moved, turned, faded, changed order, appeared or went.
+// whole, whatever moved, turned, faded, changed order, appeared or went, and while particles
+// move over a board that stays still for a while, then changes under them or over them.
 #include "SdlStage.h"
 
 #include "engine/Director.h"
@@ -112,7 +113,7 @@ TEST(SoftFrames, AFrameDrawnWhereItChangedIsTheFrameDrawnWhole) {
     struct Scene {
         tw::Sprite *backdrop, *mover, *turner, *fader, *hider, *clipped;
         tw::Label* label;
-        tw::Node* window;
+        tw::Node *window, *veil;
     };
     struct Clip : tw::Node {
         bool clipsChildren() const override { return true; }
@@ -143,11 +144,20 @@ TEST(SoftFrames, AFrameDrawnWhereItChangedIsTheFrameDrawnWhole) {
         auto* trail = s.root->addChild(tw::ParticleSystem::create("trail.plist"), 2);
         trail->setPosition({150, 550});
         trail->resetSystem();
-        s.root->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{0, 0, 0, 60}), 3)
-            ->setContentSize({768, 60});
+        sc.veil = s.root->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{0, 0, 0, 60}), 3);
+        sc.veil->setContentSize({768, 60});
         return sc;
     };
     auto change = [](Scene& sc, int i) {
+        if (i >= 36) {
+            // The particles move, a sprite beside them under them pulses, and a sprite under
+            // them, a sprite over them and the label change once each.
+            if (i % 4 == 0) sc.hider->setOpacity(i % 8 == 0 ? 255 : 200);
+            if (i == 44) sc.mover->setPosition(sc.mover->position() + tw::Vec2{-40, 30});
+            if (i == 50) sc.veil->setContentSize({768, 140});
+            if (i == 56) sc.label->setString("LVL 2");
+            return;
+        }
         if (i % 3 == 0) sc.mover->setPosition(sc.mover->position() + tw::Vec2{11, 7});
         sc.turner->setRotation(sc.turner->rotation() + 7);
         if (i == 8) sc.label->setString("LVL 12");
@@ -159,13 +169,14 @@ TEST(SoftFrames, AFrameDrawnWhereItChangedIsTheFrameDrawnWhole) {
         if (i == 30) sc.backdrop->setColor({60, 90, 140});
     };
     // One engine at a time: the frames drawn in part first, then the same frames drawn whole.
+    constexpr int kFrames = 64;
     std::vector<Pixels> parts;
     bool partial = false;
     {
         Stage part(360, 640, true, "part");
         NEED_SDL(part);
         Scene sc = build(part);
-        for (int i = 0; i < 36; ++i) {
+        for (int i = 0; i < kFrames; ++i) {
             change(sc, i);
             part.engine->director().frame(1.0 / 60);
             parts.push_back(part.shot());
@@ -176,7 +187,7 @@ TEST(SoftFrames, AFrameDrawnWhereItChangedIsTheFrameDrawnWhole) {
     NEED_SDL(whole);
     whole.host->setRedrawChangesOnly(false);
     Scene sc = build(whole);
-    for (int i = 0; i < 36; ++i) {
+    for (int i = 0; i < kFrames; ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         change(sc, i);
         whole.engine->director().frame(1.0 / 60);

@@ -82,6 +82,27 @@ bool FrameLog::same(const DrawCommand& a, const FrameLog& aLog, const DrawComman
     return false;
 }
 
+bool FrameLog::startChangesSince(const FrameLog& other, size_t n,
+                                 std::vector<SDL_Rect>& out) const {
+    out.clear();
+    if (commands_.size() < n || other.commands_.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const DrawCommand &was = other.commands_[i], &is = commands_[i];
+        if (same(was, other, is)) continue;
+        for (const SDL_Rect& r : {was.bounds, is.bounds})
+            if (r.w > 0 && r.h > 0) out.push_back(r);
+    }
+    return true;
+}
+
+void FrameLog::copyStart(const FrameLog& from, size_t n) {
+    commands_.assign(from.commands_.begin(),
+                     from.commands_.begin() +
+                         static_cast<long>(std::min(n, from.commands_.size())));
+    vertices_ = from.vertices_;
+    quads_.clear(); // the start kept never holds a batch of soft quads
+}
+
 std::vector<SDL_Rect> FrameLog::changesSince(const FrameLog& before, const SDL_Rect& area) const {
     // Pair the commands of the two frames in order; a pixel that no unpaired command touches
     // is drawn by the same commands in the same order in both, so it keeps its colour.

@@ -53,6 +53,13 @@ public:
     // `before`: the bounds of every command one has and the other lacks, merged into a few.
     std::vector<SDL_Rect> changesSince(const FrameLog& before, const SDL_Rect& area) const;
 
+    // Where the first `n` commands of this log draw otherwise than those of `other`, which has
+    // exactly `n` (the two paired in order): the bounds, in both, of each pair that differs.
+    // False when this log has fewer than `n` commands or `other` more or fewer.
+    bool startChangesSince(const FrameLog& other, size_t n, std::vector<SDL_Rect>& out) const;
+    // Becomes a copy of the first `n` commands of `from`.
+    void copyStart(const FrameLog& from, size_t n);
+
 private:
     bool same(const DrawCommand& a, const FrameLog& aLog, const DrawCommand& b) const;
     std::vector<DrawCommand> commands_;

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tw::sdl {
 namespace {
 constexpr float kFlat = 1e-4f;
 constexpr tw::Color4B kPlain{255, 255, 255, 255};
+// The picture kept under the particles is given up when more than this share of it is out of
+// date, and kept again no sooner than this many frames after it was last kept.
+constexpr double kMostStale = 0.25;
+constexpr int kKeepEvery = 30;
 
 // The whole pixels a rectangle of the frame may touch: a pixel more all round, for filtering.
 SDL_Rect around(float x0, float y0, float x1, float y1) {
@@ -45,7 +50,8 @@ void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h,
         density_ = density;
     }
     // What the frame holds is known only while it is the same surface of the same size.
-    if (frame != previousSurface_ || w != frameW_ || h != frameH_) previousValid_ = false;
+    if (frame != previousSurface_ || w != frameW_ || h != frameH_)
+        previousValid_ = underValid_ = false;
     previousSurface_ = frameSurface_ = frame;
     frameW_ = w;
     frameH_ = h;
@@ -75,13 +81,44 @@ void SdlRenderer::finish() {
     settle();
     if (logging()) {
         const SDL_Rect area{0, 0, frameW_, frameH_};
-        const std::vector<SDL_Rect> changed =
+        std::vector<SDL_Rect> changed =
             previousValid_ ? log_.changesSince(previous_, area) : std::vector<SDL_Rect>{area};
+        // The picture under the particles: the commands before the first batch. Kept, it
+        // stands for them wherever none of them has changed since.
+        const auto& commands = log_.commands();
+        size_t under = 0;
+        while (under < commands.size() && commands[under].kind != DrawCommand::Kind::Blend) ++under;
+        const bool batched = under > 0 && under < commands.size();
+        bool fromUnder = false, keep = false;
+        if (batched) {
+            fromUnder = underValid_ && log_.startChangesSince(underLog_, under, stale_);
+            double staleArea = 0;
+            for (const SDL_Rect& r : stale_) staleArea += double(r.w) * r.h;
+            fromUnder = fromUnder && staleArea <= kMostStale * frameArea_;
+            // Keeping it draws the frame whole: only once the particles have been there a
+            // frame, and not again soon (while what is under them keeps changing).
+            keep = !fromUnder && previousUnder_ == under && sinceKept_ >= kKeepEvery;
+            if (keep) changed = {area}, sinceKept_ = 0;
+        }
+        previousUnder_ = batched ? under : 0;
+        if (sinceKept_ < kKeepEvery) ++sinceKept_;
         double drawn = 0;
         for (const SDL_Rect& r : changed) {
             drawn += double(r.w) * r.h;
-            for (const DrawCommand& c : log_.commands())
-                if (SDL_HasIntersection(&c.bounds, &r)) execute(c, log_, &r);
+            // Copied back, but drawn again where the picture kept is out of date.
+            const bool copied = fromUnder && restoreUnder(r);
+            if (copied)
+                for (const SDL_Rect& s : stale_) {
+                    SDL_Rect part;
+                    if (!SDL_IntersectRect(&s, &r, &part)) continue;
+                    for (size_t i = 0; i < under; ++i)
+                        if (SDL_HasIntersection(&commands[i].bounds, &part))
+                            execute(commands[i], log_, &part);
+                }
+            for (size_t i = copied ? under : 0; i < commands.size(); ++i) {
+                if (keep && i == under) keepUnder(under);
+                if (SDL_HasIntersection(&commands[i].bounds, &r)) execute(commands[i], log_, &r);
+            }
         }
         drawnShare_ = frameArea_ > 0 ? drawn / frameArea_ : 1;
         std::swap(previous_, log_);
@@ -89,11 +126,52 @@ void SdlRenderer::finish() {
         previousValid_ = true;
     } else {
         drawnShare_ = 1;
-        previousValid_ = false;
+        previousValid_ = underValid_ = false;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     for (SDL_Texture* t : transient_) SDL_DestroyTexture(t); // SDL draws what uses it first
     transient_.clear();
+}
+
+namespace {
+// Copies the rows of `area` from one surface to another of the same size and format.
+void copyArea(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& area) {
+    const size_t bytes = static_cast<size_t>(area.w) * 4;
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(to->pixels) + static_cast<size_t>(y) * to->pitch +
+                        static_cast<size_t>(area.x) * 4,
+                    static_cast<const uint8_t*>(from->pixels) +
+                        static_cast<size_t>(y) * from->pitch + static_cast<size_t>(area.x) * 4,
+                    bytes);
+}
+} // namespace
+
+void SdlRenderer::keepUnder(size_t commands) {
+    SDL_RenderFlush(renderer_); // what SDL has queued is part of the picture
+    SDL_Surface* frame = frameSurface_;
+    underValid_ = false;
+    if (under_ && (under_->w != frame->w || under_->h != frame->h ||
+                   under_->format->format != frame->format->format)) {
+        SDL_FreeSurface(under_);
+        under_ = nullptr;
+    }
+    if (!under_)
+        under_ = SDL_CreateRGBSurfaceWithFormat(0, frame->w, frame->h, 32, frame->format->format);
+    if (!under_ || SDL_MUSTLOCK(under_) || SDL_LockSurface(frame) != 0) return;
+    copyArea(frame, under_, {0, 0, frame->w, frame->h});
+    SDL_UnlockSurface(frame);
+    underLog_.copyStart(log_, commands);
+    underValid_ = true;
+}
+
+bool SdlRenderer::restoreUnder(const SDL_Rect& area) {
+    SDL_RenderFlush(renderer_); // drawn before the copy, not over it
+    SDL_Rect whole{0, 0, frameSurface_->w, frameSurface_->h}, cut;
+    if (!SDL_IntersectRect(&area, &whole, &cut)) return true;
+    if (SDL_LockSurface(frameSurface_) != 0) return false;
+    copyArea(under_, frameSurface_, cut);
+    SDL_UnlockSurface(frameSurface_);
+    return true;
 }
 
 void SdlRenderer::setClip(const tw::Rect* world) {

@@ -109,6 +109,9 @@ private:
     // Draws a command of `log`, inside `area` when given.
     void execute(const DrawCommand& c, const FrameLog& log, const SDL_Rect* area);
     bool logging() const { return software_ && changesOnly_ && canBlendInto(frameSurface_); }
+    // The picture under the particles (see under_): copied from the frame, and back into it.
+    void keepUnder(size_t commands);
+    bool restoreUnder(const SDL_Rect& area); // false: not copied, draw it
 
     SDL_Renderer* renderer_;
     std::shared_ptr<FontCache> fonts_;
@@ -129,6 +132,15 @@ private:
     FrameLog log_, previous_;    // this frame's drawing, and the last one's
     bool previousValid_ = false; // the frame holds what previous_ drew
     SDL_Surface* previousSurface_ = nullptr;
+    // What the commands before the frame's first batch of particles draw, over the whole frame,
+    // kept while those commands stay the same: where particles move over a still board, an area
+    // they left or entered is copied back from here and only what comes after it is drawn again.
+    SDL_Surface* under_ = nullptr;
+    FrameLog underLog_;           // the commands it holds
+    bool underValid_ = false;     // under_ holds what underLog_ draws over the frame
+    std::vector<SDL_Rect> stale_; // where under_ is out of date this frame
+    size_t previousUnder_ = 0;    // the last frame's commands before its first batch (0: none)
+    int sinceKept_ = 1 << 20;     // frames since under_ was last kept
     std::vector<SDL_Texture*> transient_; // copies for this frame alone
     std::vector<int> quadIndices_;        // 0, 1, 2, 0, 2, 3, 4, 5, 6, ... for geometry
     double drawnShare_ = 1;

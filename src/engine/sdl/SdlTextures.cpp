@@ -55,6 +55,7 @@ SdlRenderer::~SdlRenderer() {
     for (auto& [name, t] : images_) release(t);
     for (auto& [key, t] : texts_) release(t);
     for (SDL_Texture* t : transient_) SDL_DestroyTexture(t);
+    if (under_) SDL_FreeSurface(under_);
 }
 
 SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
