@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <vector>
 
 namespace {
@@ -132,31 +133,46 @@ Canvas::~Canvas() {
     cairo_surface_destroy(surface_);
 }
 
-bool Canvas::save(const std::string& path) const {
-    // cairo's own PNG writer compresses hard; a light setting keeps the build quick, and the
-    // files stay small because the art is flat.
-    cairo_surface_flush(surface_);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+namespace {
+// One PNG of straight RGBA rows, compressed hard with the given row filters; empty on failure.
+std::vector<unsigned char> encodePng(const std::vector<std::vector<unsigned char>>& rows, int width,
+                                     int filters) {
+    std::vector<unsigned char> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
+        return {};
     }
-    png_init_io(png, f);
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            auto* v = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(p));
+            v->insert(v->end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, width, static_cast<int>(rows.size()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
+    png_write_info(png, info);
+    for (const auto& row : rows) png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+} // namespace
+
+bool Canvas::save(const std::string& path) const {
+    cairo_surface_flush(surface_);
     const int pw = cairo_image_surface_get_width(surface_),
               ph = cairo_image_surface_get_height(surface_);
-    png_set_IHDR(png, info, pw, ph, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 3);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP);
-    png_write_info(png, info);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
     int stride = cairo_image_surface_get_stride(surface_);
-    std::vector<unsigned char> row(static_cast<size_t>(pw) * 4);
+    std::vector<std::vector<unsigned char>> rows(static_cast<size_t>(ph));
     for (int y = 0; y < ph; ++y) {
+        auto& row = rows[static_cast<size_t>(y)];
+        row.resize(static_cast<size_t>(pw) * 4);
         const uint32_t* src =
             reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         for (int x = 0; x < pw; ++x) {
@@ -174,11 +190,20 @@ bool Canvas::save(const std::string& path) const {
             d[2] = static_cast<unsigned char>(std::min(b, 255u));
             d[3] = static_cast<unsigned char>(a);
         }
-        png_write_row(png, row.data());
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    // The images are downloaded by the browser build, so each is written twice and the smaller
+    // kept: flat art packs best unfiltered, gradients and shading best with row filters.
+    // The slower filtered one runs on a thread of its own.
+    auto filteredLater = std::async(
+        std::launch::async, [&] { return encodePng(rows, pw, PNG_FILTER_SUB | PNG_FILTER_UP); });
+    std::vector<unsigned char> best = encodePng(rows, pw, PNG_FILTER_NONE);
+    std::vector<unsigned char> filtered = filteredLater.get();
+    if (best.empty() || (!filtered.empty() && filtered.size() < best.size())) best.swap(filtered);
+    if (best.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(best.data(), 1, best.size(), f) == best.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {

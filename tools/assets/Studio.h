@@ -54,3 +54,7 @@ void writeSounds(Studio& s);
 void writeMusic(Studio& s);
 // The app's icons (not game assets): written by --icons DIR.
 void paintAppIcons(Studio& s);
+
+// `--compare OLD NEW`: 0 when every image of OLD decodes to the same RGBA in NEW and no image
+// was added or dropped (see ComparePixels.cpp).
+int comparePictures(const std::string& oldDir, const std::string& newDir);

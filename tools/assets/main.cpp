@@ -1,6 +1,7 @@
 // tintwell-assets: draws, synthesises and copies every asset the game loads into one folder.
 //
 //   tintwell-assets --out DIR --sources DIR --font FILE.ttf [--density 1|2|3]
+//   tintwell-assets --compare OLD NEW   (same pictures in two asset folders?)
 //
 // Images are drawn at 1, 2 and 3 pixels per design unit, into DIR, DIR/2x and DIR/3x under the
 // same names; --density draws one of the three (the build runs them side by side), and the
@@ -25,7 +26,8 @@ namespace {
 int usage() {
     std::cerr << "usage: tintwell-assets --out DIR --sources DIR --font FILE.ttf "
                  "[--density 1|2|3]\n"
-                 "       tintwell-assets --icons DIR --sources DIR --font FILE.ttf\n";
+                 "       tintwell-assets --icons DIR --sources DIR --font FILE.ttf\n"
+                 "       tintwell-assets --compare OLD NEW\n";
     return 2;
 }
 
@@ -126,6 +128,7 @@ bool drawPass(const Options& o, const Palette& pal, int density) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--compare") return comparePictures(argv[2], argv[3]);
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i], value = argv[i + 1];
