@@ -149,7 +149,8 @@ test("storage the browser refuses: the game still starts and says so in the log"
   await page.close();
 });
 
-test("a second visit plays without a network", async () => {
+test("a second visit plays without a network, files needed before they came behind included",
+     async () => {
   const page = await menu();
   await h.waitFor("every file kept for offline play", () => page.evaluate(async () => {
     const names = await caches.keys();
@@ -158,8 +159,19 @@ test("a second visit plays without a network", async () => {
     return (await cache.keys()).length > 300;
   }), 60);
   await page.setOfflineMode(true);
+  // On this visit nothing fetched behind the first screens arrives, so the level select's
+  // images are fetched the moment they are needed, from the offline copy.
+  await page.evaluateOnNewDocument(() => {
+    const fetchAny = window.fetch.bind(window);
+    window.fetch = (...args) =>
+      window.Module && window.Module.twReady ? new Promise(() => {}) : fetchAny(...args);
+  });
   await page.reload();
   await h.waitForScreen(page, "LMBallSort", 4.5, 30);
+  await h.tap(page, ...h.centre(h.findImage(await h.dump(page), "bsp_m_0.png")));
+  await h.waitForScreen(page, "LBallSort");
+  await h.gameWait(page, 1);
+  assert.deepEqual(page.log.filter((l) => /missing|cannot/.test(l)), []);
   assert.deepEqual(page.errors, []);
   await page.setOfflineMode(false);
   await page.close();

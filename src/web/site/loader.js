@@ -116,15 +116,30 @@
     var code = fetchBytes("tintwell.js?v=" + version, true);
     var wasm = fetchBytes("tintwell.wasm?v=" + version, true);
     var firstData = Promise.all(first.map(function (n) { return fetchBytes(files[n].url, true); }));
+    // On a visit after the first, the files are in this build's offline copy. The browser sends
+    // a synchronous request (a file needed before it came behind) past the service worker,
+    // straight to the network, so those are read from handles on the copy's entries instead.
+    var stored = {};
+    var storedReady = !window.caches || !window.isSecureContext ? Promise.resolve() :
+      caches.has("tintwell-" + version).then(function (has) {
+        if (!has) return;
+        return caches.open("tintwell-" + version).then(function (cache) {
+          return Promise.all(rest.map(function (n) {
+            return cache.match(files[n].url).then(function (r) { return r && r.blob(); })
+              .then(function (blob) { if (blob) stored[n] = blob; });
+          }));
+        });
+      }).catch(function (e) { console.log("offline copy unreadable: " + e.message); });
 
     function writeAsset(name, bytes) {
       var f = files[name];
       FS.mkdirTree(f.path.substring(0, f.path.lastIndexOf("/")));
       FS.writeFile(f.path, bytes);
       delete pending[name];
+      delete stored[name];
     }
 
-    Promise.all([code, wasm, firstData]).then(function (loaded) {
+    Promise.all([code, wasm, firstData, storedReady]).then(function (loaded) {
       var Module = window.Module = {
         canvas: canvas,
         wasmBinary: loaded[1].buffer,
@@ -140,6 +155,7 @@
             FS.writeFile(ASSETS + f.name, bytes);
           });
           first.forEach(function (n, i) { writeAsset(n, loaded[2][i]); });
+          loaded[2] = null; // the file system holds its own copy
         }],
         postRun: [function () {
           Module.twReady = true;
@@ -149,10 +165,12 @@
         twPending: function (name) { return pending[name] === true; },
         twFetchNow: function (name) {
           if (!pending[name]) return false;
+          var url = stored[name] ? URL.createObjectURL(stored[name]) : files[name].url;
           var xhr = new XMLHttpRequest();
-          xhr.open("GET", files[name].url, false);
+          xhr.open("GET", url, false);
           xhr.overrideMimeType("text/plain; charset=x-user-defined");
           try { xhr.send(null); } catch (e) { return false; }
+          finally { if (stored[name]) URL.revokeObjectURL(url); }
           if (xhr.status !== 200) return false;
           var text = xhr.responseText, bytes = new Uint8Array(text.length);
           for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 255;
@@ -186,14 +204,35 @@
         }
         for (var i = 0; i < 4; ++i) next();
       }
-      // Everything this page used, for the service worker to keep for the next visit.
+      // Everything this page used, kept for the next visit in the service worker's cache (named
+      // after the build, as the worker names it). The bytes are already here: a first visit
+      // fetched them before the worker took over, and asking for them again would download the
+      // whole game twice.
+      function release() {
+        // The page no longer needs its own copy of the code.
+        loaded[0] = loaded[1] = null;
+        delete Module.wasmBinary;
+      }
       function keepForOffline() {
-        if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
-        var urls = ["tintwell.js?v=" + version, "tintwell.wasm?v=" + version];
-        names.forEach(function (n) { urls.push(files[n].url); });
-        navigator.serviceWorker.ready.then(function (reg) {
-          if (reg.active) reg.active.postMessage({keep: urls});
+        if (!("serviceWorker" in navigator) || !window.isSecureContext || !window.caches)
+          return release();
+        var kept = [["tintwell.js?v=" + version, loaded[0], "text/javascript"],
+                    ["tintwell.wasm?v=" + version, loaded[1], "application/wasm"]];
+        names.forEach(function (n) {
+          if (!pending[n]) kept.push([files[n].url, files[n].path, ""]);
         });
+        caches.open("tintwell-" + version).then(function (cache) {
+          return kept.reduce(function (done, k) {
+            return done.then(function () { return cache.match(k[0]); }).then(function (hit) {
+              if (hit) return;
+              var bytes = typeof k[1] === "string" ? FS.readFile(k[1]) : k[1];
+              var headers = k[2] ? {"Content-Type": k[2]} : {};
+              return cache.put(k[0], new Response(bytes, {headers: headers}));
+            });
+          }, Promise.resolve());
+        }).catch(function (e) {
+          console.log("no offline copy: " + e.message);
+        }).then(release);
       }
       var script = document.createElement("script");
       script.src = URL.createObjectURL(new Blob([loaded[0]], {type: "text/javascript"}));

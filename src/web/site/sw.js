@@ -1,10 +1,11 @@
 // Keeps the game for offline play. Files whose address carries the build's version (?v=) never
 // change, so they are answered from the cache once fetched; the page, its loader and the file
-// list are asked of the network first and fall back to the cache without one.
+// list are asked of the network first and fall back to the cache without one. The code and the
+// assets a first visit fetched before this worker took over are put in the cache by the page
+// itself, from the bytes it holds, so that installing downloads only the small files here.
 const VERSION = "@VERSION@";
 const CACHE = "tintwell-" + VERSION;
 const CORE = ["./", "index.html", "loader.js", "files.json", "manifest.webmanifest",
-              "tintwell.js?v=" + VERSION, "tintwell.wasm?v=" + VERSION,
               "icons/tintwell-192.png", "icons/tintwell-512.png", "icons/tintwell-64.png"];
 
 self.addEventListener("install", (event) => {
@@ -39,13 +40,4 @@ self.addEventListener("fetch", (event) => {
   }).catch(() => caches.open(CACHE).then((c) =>
     c.match(request, {ignoreSearch: true}).then((hit) => hit || (request.mode === "navigate"
       ? c.match("index.html") : Response.error())))));
-});
-
-// The page sends the addresses of every file it used once they have all arrived, so that the
-// next visit finds them here even though they were fetched before this worker took over.
-self.addEventListener("message", (event) => {
-  const urls = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
-  const own = urls.filter((u) => new URL(u, self.location.href).origin === self.location.origin);
-  event.waitUntil(caches.open(CACHE).then((c) => Promise.all(own.map((u) =>
-    c.match(u).then((hit) => hit || c.add(u).catch(() => {}))))));
 });
