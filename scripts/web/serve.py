@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Serves a folder on 127.0.0.1 for the browser build: gzip when the browser accepts it, the
 types a browser needs for wasm and the manifest, and no caching of its own (the page's service
-worker decides). Usage: serve.py DIR [--port N] (0 picks a free port; the address is printed)."""
+worker decides). Usage: serve.py DIR [--port N] [--tally] (0 picks a free port; the address is
+printed). With --tally, each answer's bytes on the wire (headers and body) and its path follow on a
+line of their own, for measuring what a visit downloads."""
 import argparse
 import functools
 import gzip
@@ -9,6 +11,7 @@ import http.server
 import io
 import os
 import sys
+import threading
 
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".json": "application/json",
          ".webmanifest": "application/manifest+json", ".mp3": "audio/wav", ".plist": "text/xml",
@@ -16,8 +19,38 @@ TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".json": "applic
 COMPRESS = (".wasm", ".js", ".json", ".html", ".webmanifest", ".mp3", ".plist", ".ttf", ".png")
 
 
+class Counted:
+    """A socket writer that counts what goes through it."""
+
+    def __init__(self, inner):
+        self.inner = inner
+        self.count = 0
+
+    def write(self, data):
+        self.count += len(data)
+        return self.inner.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.inner, name)
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     cache = {}
+    tally = False
+    lock = threading.Lock()
+
+    def setup(self):
+        super().setup()
+        if self.tally:
+            self.wfile = Counted(self.wfile)
+
+    def handle_one_request(self):
+        before = self.wfile.count if self.tally else 0
+        super().handle_one_request()
+        if self.tally and self.wfile.count > before and getattr(self, "path", None):
+            with self.lock:  # one whole line at a time from the server's threads
+                sys.stdout.write("%d %s\n" % (self.wfile.count - before, self.path))
+                sys.stdout.flush()
 
     def guess_type(self, path):
         return TYPES.get(os.path.splitext(path)[1], None) or super().guess_type(path)
@@ -55,7 +88,9 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("folder")
     ap.add_argument("--port", type=int, default=8000)
+    ap.add_argument("--tally", action="store_true", help="print each answer's size on the wire")
     a = ap.parse_args()
+    Handler.tally = a.tally
     handler = functools.partial(Handler, directory=a.folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler)
     print("http://127.0.0.1:%d/" % server.server_address[1], flush=True)

@@ -67,15 +67,31 @@ function findChromium() {
   throw new Error("no chromium on PATH; set TINTWELL_CHROMIUM");
 }
 
-// Serves the site on a free port of 127.0.0.1; resolves to its address.
-export function serve(folder = site) {
+// Serves the site on a free port of 127.0.0.1; resolves to its address. Given a `tally` array,
+// the server's answers are pushed to it as they go out ({bytes, path}: bytes on the wire).
+export function serve(folder = site, tally = null) {
   return new Promise((resolve, reject) => {
-    const server = spawn("python3", [join(root, "scripts", "web", "serve.py"), folder, "--port", "0"],
-                         {stdio: ["ignore", "pipe", "inherit"]});
+    const args = [join(root, "scripts", "web", "serve.py"), folder, "--port", "0"];
+    if (tally) args.push("--tally");
+    const server = spawn("python3", args, {stdio: ["ignore", "pipe", "inherit"]});
     children.push(server);
     server.on("error", reject);
     server.on("exit", (code) => reject(new Error("server ended: " + code)));
-    server.stdout.once("data", (d) => resolve(d.toString().trim()));
+    let address = null, rest = "";
+    server.stdout.on("data", (d) => {
+      rest += d.toString();
+      const lines = rest.split("\n");
+      rest = lines.pop();
+      for (const line of lines) {
+        if (address === null) {
+          address = line.trim();
+          resolve(address);
+        } else if (tally) {
+          const at = line.indexOf(" ");
+          tally.push({bytes: Number(line.slice(0, at)), path: line.slice(at + 1)});
+        }
+      }
+    });
   });
 }
 
@@ -98,9 +114,10 @@ export async function openPage(address, options = {}) {
   return page;
 }
 
-// The same, before it has opened anything.
-export async function newPage({width = 540, height = 960, scale = 1} = {}) {
-  const page = await browser.newPage();
+// The same, before it has opened anything; in `context` (a browser context of its own, with its
+// own storage, caches and service workers) when given.
+export async function newPage({width = 540, height = 960, scale = 1, context = null} = {}) {
+  const page = await (context || browser).newPage();
   page.errors = [];
   page.log = [];
   page.on("pageerror", (e) => page.errors.push(e.message));

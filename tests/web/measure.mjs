@@ -1,49 +1,126 @@
-// Figures of the browser build, printed, never asserted: the first menu frame and the bytes
-// transferred (gzip) until the menu answers taps at 540 × 960; frame times on the busiest level
-// at 1080 × 2340; the page's memory after ten levels. Run: node tests/web/measure.mjs (after
-// scripts/build-web.sh).
+// Figures of the browser build, printed, never asserted. Run after scripts/build-web.sh:
+//   node tests/web/measure.mjs [load] [frames] [memory] [offline]   (all four when none is named)
+// load:    per image set, the first menu frame and the bytes the server sent (gzip, headers
+//          included, the service worker's downloads too) until the game starts and until the
+//          menu answers taps, by kind of file;
+// frames:  frame times on the busiest level at 1080 × 2340, solved by taps;
+// memory:  the page's memory after one and after ten levels played by taps with the solver's moves;
+// offline: a second visit without a network, straight to a screen whose images came behind.
+import {readFileSync} from "node:fs";
 import * as h from "./harness.mjs";
 
-h.hardLimit(900);
-const address = await h.serve();
-await h.launch();
+h.hardLimit(1200);
+const tally = [];
+const address = await h.serve(h.site, tally);
+const browser = await h.launch();
+const wanted = process.argv.slice(2);
+const run = (name) => wanted.length === 0 || wanted.includes(name);
 
 function median(a) { const s = [...a].sort((x, y) => x - y); return s[Math.floor(s.length / 2)]; }
 function pct(a, p) { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.floor(s.length * p))]; }
+const mb = (bytes) => (bytes / 1048576).toFixed(2) + " MB";
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function freshPage(options, settings) {
-  const page = await h.newPage(options);
-  await page.goto(address + "files.json");
-  await page.evaluate((text) => {
-    localStorage.clear();
-    if (text) localStorage.setItem("tintwell:settings.json", text);
-  }, settings || null);
-  return page;
+function kind(path) {
+  const p = decodeURIComponent(path.split("?")[0]);
+  if (p.endsWith(".wasm")) return "wasm";
+  if (p.endsWith("tintwell.js")) return "game js";
+  if (p.endsWith(".ttf")) return "font";
+  if (p.startsWith("/assets/") && p.endsWith(".png")) return "images";
+  if (p.endsWith(".mp3")) return "sounds";
+  return "page";
+}
+function sum(lines) { return lines.reduce((s, l) => s + l.bytes, 0); }
+function byKind(lines) {
+  const kinds = {};
+  for (const l of lines) kinds[kind(l.path)] = (kinds[kind(l.path)] || 0) + l.bytes;
+  return Object.entries(kinds).sort((a, b) => b[1] - a[1])
+    .map(([k, b]) => `${k} ${(b / 1048576).toFixed(2)}`).join(", ");
 }
 
-// 1. First menu frame, and bytes on the wire until the menu takes taps (1 s after it appears).
-{
-  const page = await freshPage({width: 540, height: 960, scale: 1});
-  const cdp = await page.createCDPSession();
-  await cdp.send("Network.enable");
-  await cdp.send("Network.setCacheDisabled", {cacheDisabled: true});
-  let bytes = 0;
-  cdp.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
-  const start = Date.now();
-  await page.goto(address);
-  await h.waitForScreen(page, "LMBallSort", 0, 30);
-  const firstMenu = Date.now() - start;
-  const d = await h.waitForScreen(page, "LMBallSort", 2.5, 30);
-  const atTaps = bytes;
-  await new Promise((r) => setTimeout(r, 3000));
-  console.log(`first menu frame: ${firstMenu} ms after opening the page`);
-  console.log(`transferred when the menu answers taps (game time ${d.time.toFixed(2)} s): ` +
-              `${(atTaps / 1048576).toFixed(2)} MB; everything: ${(bytes / 1048576).toFixed(2)} MB`);
+// A page in a browser context of its own (no service worker, cache or storage of earlier runs),
+// with the given settings file stored before the game is opened.
+async function freshPage(options, settings) {
+  const context = await browser.createBrowserContext();
+  const page = await h.newPage({...options, context});
+  page.context_ = context;
+  if (settings) {
+    await page.goto(address + "files.json");
+    await page.evaluate((text) => localStorage.setItem("tintwell:settings.json", text), settings);
+  }
+  return page;
+}
+async function closePage(page) {
   await page.close();
+  await page.context_.close();
+}
+
+// Plays `level` of `pack` by taps with the solver's moves, from the level's first frame.
+async function playLevel(page, pack, level) {
+  // On the way from the last level's panel: its next button, and after some levels the game's
+  // request for a rating, which "later" declines (the panel's next is needed again after it).
+  let tapped = -10;
+  await h.waitFor(`level ${level} of pack ${pack}`, async () => {
+    const d = await h.dump(page);
+    if (!d) return false;
+    if (d.screen === "BallSortMix" && d.nodes.some((n) => n.text === "LVL " + level) &&
+        !d.nodes.some((n) => /next/.test(n.image || "") && n.shown)) return true;
+    const later = d.nodes.find((n) => n.image === "later_button.png" && n.shown);
+    const next = d.nodes.filter((n) => /next/.test(n.image || "") && n.shown).pop();
+    if ((later || next) && d.time > tapped + 2) {
+      tapped = d.time;
+      await h.tap(page, ...h.centre(later || next));
+    }
+    return false;
+  }, 60);
+  // The stands are read once the level has settled: while the next level comes in, the last
+  // one's stands are still on the way out. The spare stands' video icons are no stands.
+  await h.gameWait(page, 1);
+  const stands = (await h.dump(page)).nodes.filter((n) => /^stand_\d+_new\.png$/.test(n.image || ""));
+  for (const [from, to] of h.solve(pack, level)) {
+    await h.tap(page, ...h.centre(stands[from]));
+    await h.gameWait(page, 0.3);
+    await h.tap(page, ...h.centre(stands[to]));
+    await h.gameWait(page, 0.5);
+  }
+  return stands.length;
+}
+
+// 1. Bytes before the menu answers taps, per image set; the first menu frame at 540 × 960.
+if (run("load")) {
+  // The set follows the frame's width in device pixels over 768: up to 1.25 → 1x, 2.25 → 2x.
+  for (const [set, width, height, scale] of [["1x", 540, 960, 1], ["2x", 360, 640, 3],
+                                             ["3x", 640, 1138, 3]]) {
+    const page = await freshPage({width, height, scale});
+    tally.length = 0;
+    const start = Date.now();
+    await page.goto(address);
+    let ready = null, menu = null, menuMs = 0, taps = null;
+    while (taps === null && Date.now() - start < 60000) {
+      const d = await h.dump(page);
+      if (d && ready === null) ready = tally.slice();
+      if (d && d.screen === "LMBallSort" && menu === null) {
+        menu = d.time;
+        menuMs = Date.now() - start;
+      }
+      // The menu takes taps one second after it comes up.
+      if (d && menu !== null && d.time >= menu + 1) taps = tally.slice();
+      await sleep(20);
+    }
+    if (taps === null) throw new Error("the menu did not come up at " + set);
+    await sleep(8000);
+    const sets = new Set(tally.filter((l) => /^\/assets\/.*\.png/.test(l.path))
+                              .map((l) => (l.path.match(/^\/assets\/([23]x)\//) || [, "1x"])[1]));
+    console.log(`${set} (${width}x${height} at ${scale}, images from ${[...sets].join("+")}): ` +
+                `first menu frame ${menuMs} ms; game started after ${mb(sum(ready))}; ` +
+                `menu answers taps after ${mb(sum(taps))} (${byKind(taps)}); ` +
+                `8 s later ${mb(sum(tally))}`);
+    await closePage(page);
+  }
 }
 
 // 2. Frames on the busiest level at 1080 × 2340 (360 × 780 CSS pixels at 3), solved by taps.
-{
+if (run("frames")) {
   const [pack, level] = [4, 300];
   const settings = JSON.stringify({isBallSortDemo: true, ["gTWisLvlOpen_" + pack]: true,
                                    ["gTWCrntLvl_" + pack]: level - 1});
@@ -51,9 +128,7 @@ async function freshPage(options, settings) {
   await page.goto(address);
   await h.waitForScreen(page, "LMBallSort", 4.5, 30);
   await h.tap(page, ...h.centre(h.findImage(await h.dump(page), "bsp_m_" + pack + ".png")));
-  const game = await h.waitForScreen(page, "BallSortMix", 0, 30);
-  await h.gameWait(page, 1);
-  const stands = game.nodes.filter((n) => /^stand_/.test(n.image || ""));
+  await h.waitForScreen(page, "BallSortMix", 0, 30);
   await page.evaluate(() => {
     window.frameTimes = [];
     let last = performance.now();
@@ -63,56 +138,87 @@ async function freshPage(options, settings) {
       requestAnimationFrame(tick);
     })(last);
   });
-  for (const [from, to] of h.solve(pack, level)) {
-    await h.tap(page, ...h.centre(stands[from]));
-    await h.gameWait(page, 0.3);
-    await h.tap(page, ...h.centre(stands[to]));
-    await h.gameWait(page, 0.5);
-  }
+  const stands = await playLevel(page, pack, level);
   await h.gameWait(page, 2);
   const times = (await page.evaluate(() => window.frameTimes)).slice(1);
-  console.log(`busiest level (pack ${pack} level ${level}, ${stands.length} stands) at ` +
-              `1080x2340: ${times.length} frames, median ${median(times).toFixed(1)} ms, ` +
+  console.log(`busiest level (pack ${pack} level ${level}, ${stands} stands) at 1080x2340: ` +
+              `${times.length} frames, median ${median(times).toFixed(1)} ms, ` +
               `p99 ${pct(times, 0.99).toFixed(1)} ms`);
-  await page.close();
+  await closePage(page);
 }
 
-// 3. Memory after ten levels of the first pack, each solved by taps and left by the panel.
-{
+// 3. Memory after one and after ten levels of the first pack, each solved by taps and left by
+// the level-complete panel's next button.
+if (run("memory")) {
   const page = await freshPage({width: 540, height: 960, scale: 1},
                                JSON.stringify({isBallSortDemo: true}));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  const browserCdp = await browser.target().createCDPSession();
+  async function memory(label) {
+    await cdp.send("HeapProfiler.collectGarbage");
+    const {metrics} = await cdp.send("Performance.getMetrics");
+    const metric = (name) => (metrics.find((m) => m.name === name) || {}).value || 0;
+    // The game's files live in its in-memory file system, outside the wasm memory.
+    const [wasm, files] = await page.evaluate(() => {
+      let bytes = 0;
+      (function walk(dir) {
+        for (const name of FS.readdir(dir)) {
+          if (name === "." || name === "..") continue;
+          const path = dir + "/" + name, mode = FS.stat(path).mode;
+          if (FS.isDir(mode)) walk(path);
+          else if (FS.isFile(mode)) bytes += FS.stat(path).size;
+        }
+      })("/assets");
+      return [Module.HEAPU8.buffer.byteLength, bytes];
+    });
+    // Resident memory of the browser's GPU process (the page's textures live there); the page's
+    // own process cannot be told apart from the browser's other renderers.
+    const {processInfo} = await browserCdp.send("SystemInfo.getProcessInfo");
+    let gpu = 0;
+    for (const p of processInfo.filter((p) => p.type === "GPU")) {
+      try {
+        gpu += Number(readFileSync(`/proc/${p.id}/status`, "utf8").match(/VmRSS:\s+(\d+)/)[1]) * 1024;
+      } catch (e) { /* ended meanwhile */ }
+    }
+    console.log(`memory ${label}: wasm memory ${mb(wasm)}, JS heap used ` +
+                `${mb(metric("JSHeapUsedSize"))} of ${mb(metric("JSHeapTotalSize"))}, ` +
+                `files in memory ${mb(files)}, GPU process resident ${mb(gpu)}`);
+  }
   await page.goto(address);
   await h.waitForScreen(page, "LMBallSort", 4.5, 30);
   await h.tap(page, ...h.centre(h.findImage(await h.dump(page), "bsp_m_0.png")));
   for (let level = 1; level <= 10; ++level) {
-    const game = await h.waitFor("the game scene", async () => {
-      const d = await h.dump(page);
-      return d && d.screen === "BallSortMix" && d.nodes.some((n) => n.text === "LVL " + level) ? d : null;
-    }, 60);
-    await h.gameWait(page, 1);
-    const stands = game.nodes.filter((n) => /^stand_/.test(n.image || ""));
-    for (const [from, to] of h.solve(0, level)) {
-      await h.tap(page, ...h.centre(stands[from]));
-      await h.gameWait(page, 0.3);
-      await h.tap(page, ...h.centre(stands[to]));
-      await h.gameWait(page, 0.5);
-    }
-    // The panel takes input after 1.8 s; its next button leads on.
+    await playLevel(page, 0, level);
+    // The panel takes input after 1.8 s; the next level's wait taps its next button.
     await h.gameWait(page, 3.5);
-    const panel = await h.dump(page);
-    const next = panel.nodes.filter((n) => /next/.test(n.image || "")).pop();
-    if (!next) throw new Error("no next button after level " + level);
-    await h.tap(page, ...h.centre(next));
+    if (level === 1 || level === 10) await memory(`after ${level} level${level > 1 ? "s" : ""}`);
   }
-  await h.gameWait(page, 2);
-  const m = await page.evaluate(() => ({
-    heap: performance.memory ? performance.memory.usedJSHeapSize : 0,
-    wasm: Module.HEAPU8.length
-  }));
-  const metrics = await page.metrics();
-  console.log(`after ten levels: wasm memory ${(m.wasm / 1048576).toFixed(1)} MB, ` +
-              `JS heap ${(metrics.JSHeapUsedSize / 1048576).toFixed(1)} MB`);
-  await page.close();
+  await closePage(page);
+}
+
+// 4. A first visit that goes to the level select, then a second one with the network cut: the
+// level select's images came behind in the first visit and must come from the offline copy.
+if (run("offline")) {
+  const page = await freshPage({width: 540, height: 960, scale: 1});
+  await page.goto(address);
+  await h.waitForScreen(page, "LMBallSort", 4.5, 30);
+  await h.waitFor("every file kept for offline play", () => page.evaluate(async () => {
+    const names = await caches.keys();
+    if (!names.length) return false;
+    const cache = await caches.open(names[0]);
+    return (await cache.keys()).length > 300;
+  }), 60);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await h.waitForScreen(page, "LMBallSort", 4.5, 30);
+  await h.tap(page, ...h.centre(h.findImage(await h.dump(page), "bsp_m_0.png")));
+  await h.waitForScreen(page, "LBallSort", 0, 30);
+  await h.gameWait(page, 1.5);
+  const problems = page.log.filter((l) => /missing|cannot|fetch/.test(l));
+  console.log(`offline second visit: level select shown; ${page.errors.length} page errors; ` +
+              `log: ${problems.length ? problems.join(" | ") : "nothing missing"}`);
+  await closePage(page);
 }
 h.stopAll();
 process.exit(0);
