@@ -1,11 +1,11 @@
 // Figures of the browser build, printed, never asserted. Run after scripts/build-web.sh:
-//   node tests/web/measure.mjs [load] [frames] [memory] [offline]   (all four when none is named)
+//   node tests/web/measure.mjs [load] [frames] [memory]   (all three when none is named)
 // load:    per image set, the first menu frame and the bytes the server sent (gzip, headers
 //          included, the service worker's downloads too) until the game starts and until the
 //          menu answers taps, by kind of file;
 // frames:  frame times on the busiest level at 1080 × 2340, solved by taps;
-// memory:  the page's memory after one and after ten levels played by taps with the solver's moves;
-// offline: a second visit without a network, straight to a screen whose images came behind.
+// memory:  the page's memory after one and after ten levels played by taps with the solver's moves.
+// (An offline second visit is a browser test.)
 import {readFileSync} from "node:fs";
 import * as h from "./harness.mjs";
 
@@ -197,28 +197,5 @@ if (run("memory")) {
   await closePage(page);
 }
 
-// 4. A first visit that goes to the level select, then a second one with the network cut: the
-// level select's images came behind in the first visit and must come from the offline copy.
-if (run("offline")) {
-  const page = await freshPage({width: 540, height: 960, scale: 1});
-  await page.goto(address);
-  await h.waitForScreen(page, "LMBallSort", 4.5, 30);
-  await h.waitFor("every file kept for offline play", () => page.evaluate(async () => {
-    const names = await caches.keys();
-    if (!names.length) return false;
-    const cache = await caches.open(names[0]);
-    return (await cache.keys()).length > 300;
-  }), 60);
-  await page.setOfflineMode(true);
-  await page.reload();
-  await h.waitForScreen(page, "LMBallSort", 4.5, 30);
-  await h.tap(page, ...h.centre(h.findImage(await h.dump(page), "bsp_m_0.png")));
-  await h.waitForScreen(page, "LBallSort", 0, 30);
-  await h.gameWait(page, 1.5);
-  const problems = page.log.filter((l) => /missing|cannot|fetch/.test(l));
-  console.log(`offline second visit: level select shown; ${page.errors.length} page errors; ` +
-              `log: ${problems.length ? problems.join(" | ") : "nothing missing"}`);
-  await closePage(page);
-}
 h.stopAll();
 process.exit(0);
