@@ -38,12 +38,25 @@ def first_screen_images(game, assets):
 
 
 def patterns(path):
+    """The file's two lists of shell patterns: the first screens' files, and after a line
+    "[soon]" the files fetched first behind them."""
+    lists = {"first": [], "soon": []}
+    part = "first"
     with open(path) as f:
-        return [l.strip() for l in f if l.strip() and not l.startswith("#")]
+        for line in f:
+            line = line.strip()
+            if line == "[soon]":
+                part = "soon"
+            elif line and not line.startswith("#"):
+                lists[part].append(line)
+    return lists["first"], lists["soon"]
 
 
-def rest_order(name):
-    # The next screens' images first, backgrounds of other skins after them, sounds, music last.
+def rest_order(name, soon):
+    # What the menu's first taps need, then the next screens' images, backgrounds of other
+    # skins after them, sounds, music last.
+    if any(fnmatch.fnmatchcase(name, p) for p in soon):
+        return (0, name)
     if name == "Backstory.mp3":
         return (4, name)
     if name.endswith(".png"):
@@ -67,7 +80,7 @@ def main():
     os.makedirs(os.path.join(out, "assets"))
 
     first_names = first_screen_images(a.game, a.assets)
-    first_patterns = patterns(os.path.join(a.page, "first-screens.txt"))
+    first_patterns, soon_patterns = patterns(os.path.join(a.page, "first-screens.txt"))
 
     digest = hashlib.sha256()
     files = []
@@ -98,7 +111,7 @@ def main():
             if name in first_names or any(fnmatch.fnmatchcase(name, p) for p in first_patterns):
                 entry["first"] = True
             files.append(entry)
-    files.sort(key=lambda e: (not e.get("first", False), rest_order(e["name"])))
+    files.sort(key=lambda e: (not e.get("first", False), rest_order(e["name"], soon_patterns)))
 
     program = 0
     for name in ("tintwell.js", "tintwell.wasm"):

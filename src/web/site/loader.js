@@ -221,10 +221,14 @@
         names.forEach(function (n) {
           if (!pending[n]) kept.push([files[n].url, files[n].path, ""]);
         });
+        // The icons a home screen and the tab show are downloaded last, for the copy only.
+        ["icons/tintwell-192.png", "icons/tintwell-512.png", "icons/tintwell-64.png"]
+          .forEach(function (url) { kept.push([url, null, ""]); });
         caches.open("tintwell-" + version).then(function (cache) {
           return kept.reduce(function (done, k) {
             return done.then(function () { return cache.match(k[0]); }).then(function (hit) {
               if (hit) return;
+              if (k[1] === null) return cache.add(k[0]);
               var bytes = typeof k[1] === "string" ? FS.readFile(k[1]) : k[1];
               var headers = k[2] ? {"Content-Type": k[2]} : {};
               return cache.put(k[0], new Response(bytes, {headers: headers}));

@@ -2,11 +2,11 @@
 // change, so they are answered from the cache once fetched; the page, its loader and the file
 // list are asked of the network first and fall back to the cache without one. The code and the
 // assets a first visit fetched before this worker took over are put in the cache by the page
-// itself, from the bytes it holds, so that installing downloads only the small files here.
+// itself, from the bytes it holds, and the icons after them, so that installing downloads only
+// the small files here while the page is still loading.
 const VERSION = "@VERSION@";
 const CACHE = "tintwell-" + VERSION;
-const CORE = ["./", "index.html", "loader.js", "files.json", "manifest.webmanifest",
-              "icons/tintwell-192.png", "icons/tintwell-512.png", "icons/tintwell-64.png"];
+const CORE = ["./", "index.html", "loader.js", "files.json", "manifest.webmanifest"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((c) => c.addAll(CORE)).then(() => self.skipWaiting()));
