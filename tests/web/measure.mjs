@@ -126,7 +126,8 @@ if (run("frames")) {
                                    ["gTWCrntLvl_" + pack]: level - 1});
   const page = await freshPage({width: 360, height: 780, scale: 3}, settings);
   await page.goto(address);
-  await h.waitForScreen(page, "LMBallSort", 4.5, 30);
+  // The last pack's button is the last to fly in, and takes taps about 4.6 s into the game.
+  await h.waitForScreen(page, "LMBallSort", 6, 30);
   await h.tap(page, ...h.centre(h.findImage(await h.dump(page), "bsp_m_" + pack + ".png")));
   await h.waitForScreen(page, "BallSortMix", 0, 30);
   await page.evaluate(() => {

@@ -119,14 +119,15 @@
     // On a visit after the first, the files are in this build's offline copy. The browser sends
     // a synchronous request (a file needed before it came behind) past the service worker,
     // straight to the network, so those are read from handles on the copy's entries instead.
+    // The handles come in while the game starts; the first screens need none of them.
     var stored = {};
-    var storedReady = !window.caches || !window.isSecureContext ? Promise.resolve() :
+    if (window.caches && window.isSecureContext)
       caches.has("tintwell-" + version).then(function (has) {
         if (!has) return;
         return caches.open("tintwell-" + version).then(function (cache) {
           return Promise.all(rest.map(function (n) {
             return cache.match(files[n].url).then(function (r) { return r && r.blob(); })
-              .then(function (blob) { if (blob) stored[n] = blob; });
+              .then(function (blob) { if (blob && pending[n]) stored[n] = blob; });
           }));
         });
       }).catch(function (e) { console.log("offline copy unreadable: " + e.message); });
@@ -139,7 +140,7 @@
       delete stored[name];
     }
 
-    Promise.all([code, wasm, firstData, storedReady]).then(function (loaded) {
+    Promise.all([code, wasm, firstData]).then(function (loaded) {
       var Module = window.Module = {
         canvas: canvas,
         wasmBinary: loaded[1].buffer,
