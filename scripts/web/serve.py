@@ -2,8 +2,9 @@
 """Serves a folder on 127.0.0.1 for the browser build: gzip when the browser accepts it, the
 types a browser needs for wasm and the manifest, and no caching of its own (the page's service
 worker decides). Usage: serve.py DIR [--port N] [--tally] (0 picks a free port; the address is
-printed). With --tally, each answer's bytes on the wire (headers and body) and its path follow on a
-line of their own, for measuring what a visit downloads."""
+printed). With --tally, each answer's bytes on the wire (headers and body), the moment its request
+came (milliseconds since 1970) and its path follow on a line of their own, for measuring what a
+visit downloads and by when."""
 import argparse
 import functools
 import gzip
@@ -12,6 +13,7 @@ import io
 import os
 import sys
 import threading
+import time
 
 TYPES = {".wasm": "application/wasm", ".js": "text/javascript", ".json": "application/json",
          ".webmanifest": "application/manifest+json", ".mp3": "audio/wav", ".plist": "text/xml",
@@ -46,11 +48,19 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def handle_one_request(self):
         before = self.wfile.count if self.tally else 0
+        # A kept-alive connection waits here for its next request, so the moment is taken when
+        # the request line has come.
+        self.asked = None
         super().handle_one_request()
         if self.tally and self.wfile.count > before and getattr(self, "path", None):
             with self.lock:  # one whole line at a time from the server's threads
-                sys.stdout.write("%d %s\n" % (self.wfile.count - before, self.path))
+                sys.stdout.write("%d %d %s\n" % (self.wfile.count - before,
+                                                  self.asked or time.time() * 1000, self.path))
                 sys.stdout.flush()
+
+    def parse_request(self):
+        self.asked = time.time() * 1000
+        return super().parse_request()
 
     def guess_type(self, path):
         return TYPES.get(os.path.splitext(path)[1], None) or super().guess_type(path)

@@ -13,6 +13,7 @@
 #include "engine/ScriptDriver.h"
 #include "engine/sdl/SdlHost.h"
 #include "game/Screens.h"
+#include "menus/LMBallSort.h"
 #include "platform/DesktopPlugins.h"
 #include "platform/PlatformBridge.h"
 #include "web/WebAudio.h"
@@ -45,6 +46,7 @@ struct WebGame {
     double lastFrame = 0;
     int surroundSkin = -1;
     std::string dump; // the last scene dump handed to the page
+    bool menuTold = false;
 };
 
 WebGame* game = nullptr;
@@ -54,6 +56,14 @@ void followSkin() {
     if (skin == game->surroundSkin) return;
     game->surroundSkin = skin;
     tw::web::setSurround("bg_" + std::to_string(std::clamp(skin, 0, 8) + 1) + ".png");
+}
+
+// The game mode menu is up, its entrance is over and it answers taps.
+bool menuTakesTaps() {
+    const tw::Scene* running = game->engine->director().runningScene();
+    if (!running || running->childCount() == 0) return false;
+    return dynamic_cast<const LMBallSort*>(running->children().front()) != nullptr &&
+           game->engine->events().isEnabled() && !gameState().isPushScene();
 }
 
 void finish() {
@@ -74,6 +84,12 @@ void step() {
         return;
     }
     followSkin();
+    // Until the menu takes taps the link is the first screens' alone; the page fetches the
+    // rest of the game after that.
+    if (!game->menuTold && menuTakesTaps()) {
+        game->menuTold = true;
+        tw::web::menuTakesTaps();
+    }
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {

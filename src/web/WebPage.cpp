@@ -32,6 +32,9 @@ EM_JS(int, tw_fetch_now, (const char* file), {
 EM_JS(int, tw_pending, (const char* file), {
     return Module.twPending && Module.twPending(UTF8ToString(file)) ? 1 : 0;
 });
+EM_JS(void, tw_menu_takes_taps, (), {
+    if (Module.twMenuTakesTaps) Module.twMenuTakesTaps();
+});
 // clang-format on
 
 namespace tw::web {
@@ -65,6 +68,10 @@ bool fetchNow(const std::string& file) {
 
 bool pending(const std::string& file) {
     return tw_pending(file.c_str()) != 0;
+}
+
+void menuTakesTaps() {
+    tw_menu_takes_taps();
 }
 
 } // namespace tw::web

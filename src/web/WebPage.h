@@ -27,5 +27,8 @@ void pageQuit();
 bool fetchNow(const std::string& file);
 // True while the page is still fetching FILE in the background.
 bool pending(const std::string& file);
+// The menu has come up and takes taps: the page starts fetching the files the first screens do
+// not need (it holds them back until then, so that they never compete with the first screens').
+void menuTakesTaps();
 
 } // namespace tw::web

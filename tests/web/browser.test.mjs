@@ -9,10 +9,10 @@ import * as h from "./harness.mjs";
 
 h.hardLimit(Number(process.env.TINTWELL_BROWSER_TEST_SECONDS || 600));
 
-let address;
+let address, browser;
 before(async () => {
   address = await h.serve();
-  await h.launch();
+  browser = await h.launch();
 });
 after(() => h.stopAll());
 
@@ -147,6 +147,48 @@ test("storage the browser refuses: the game still starts and says so in the log"
   assert.ok(page.log.some((l) => /refused to store/.test(l)), page.log.join("\n"));
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+test("nothing behind the first screens is fetched before the menu takes taps; a file needed " +
+     "before it came is fetched on the spot", async () => {
+  // A first visit: a context of its own, with no offline copy of earlier tests.
+  const context = await browser.createBrowserContext();
+  const page = await h.newPage({context});
+  await page.evaluateOnNewDocument(() => {
+    const fetchAny = window.fetchAny = window.fetch.bind(window);
+    window.fetched = [];
+    window.fetch = (url, ...rest) => {
+      const late = Boolean(window.Module && Module.twMenuTookTapsAt);
+      if (late && !window.firstLate) {
+        const d = JSON.parse(Module.UTF8ToString(Module._tw_dump()));
+        window.firstLate = {screen: d.screen, time: d.time};
+      }
+      window.fetched.push({url: String(url), late});
+      // Nothing fetched behind the menu arrives: the level select's images have to come on the
+      // spot.
+      return late ? new Promise(() => {}) : fetchAny(url, ...rest);
+    };
+  });
+  await page.goto(address);
+  // The splash takes 1.5 s, the menu's entrance 1 s more; the first pack answers at 2.3 s.
+  const d = await h.waitForScreen(page, "LMBallSort", 3.9, 30);
+  const {fetched, firstLate, first} = await page.evaluate(async () => ({
+    fetched: window.fetched, firstLate: window.firstLate,
+    first: (await (await window.fetchAny("files.json")).json()).files.filter((f) => f.first)
+      .map((f) => f.name)}));
+  const early = fetched.filter((f) => !f.late && /^assets\//.test(f.url))
+    .map((f) => decodeURIComponent(f.url.split("?")[0].split("/").pop()));
+  assert.ok(early.length > 0);
+  assert.deepEqual(early.filter((n) => !first.includes(n)), []);
+  assert.equal(firstLate.screen, "LMBallSort");
+  assert.ok(firstLate.time >= 2.5, "fetched behind at " + firstLate.time + " s");
+  await h.tap(page, ...h.centre(h.findImage(d, "bsp_m_0.png")));
+  await h.waitForScreen(page, "LBallSort");
+  await h.gameWait(page, 1);
+  assert.deepEqual(page.log.filter((l) => /missing|cannot/.test(l)), []);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+  await context.close();
 });
 
 test("a second visit plays without a network, files needed before they came behind included",

@@ -68,7 +68,8 @@ function findChromium() {
 }
 
 // Serves the site on a free port of 127.0.0.1; resolves to its address. Given a `tally` array,
-// the server's answers are pushed to it as they go out ({bytes, path}: bytes on the wire).
+// the server's answers are pushed to it as they go out ({bytes, asked, path}: bytes on the wire,
+// and when the request came, in Date.now() milliseconds).
 export function serve(folder = site, tally = null) {
   return new Promise((resolve, reject) => {
     const args = [join(root, "scripts", "web", "serve.py"), folder, "--port", "0"];
@@ -87,8 +88,9 @@ export function serve(folder = site, tally = null) {
           address = line.trim();
           resolve(address);
         } else if (tally) {
-          const at = line.indexOf(" ");
-          tally.push({bytes: Number(line.slice(0, at)), path: line.slice(at + 1)});
+          const [bytes, asked] = line.split(" ", 2);
+          tally.push({bytes: Number(bytes), asked: Number(asked),
+                      path: line.slice(bytes.length + asked.length + 2)});
         }
       }
     });

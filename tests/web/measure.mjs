@@ -1,8 +1,9 @@
 // Figures of the browser build, printed, never asserted. Run after scripts/build-web.sh:
 //   node tests/web/measure.mjs [load] [frames] [memory]   (all three when none is named)
-// load:    per image set, the first menu frame and the bytes the server sent (gzip, headers
-//          included, the service worker's downloads too) until the game starts and until the
-//          menu answers taps, by kind of file;
+// load:    per image set, on 127.0.0.1 and on a slow link (1.6 Mbit/s, 150 ms): the first menu
+//          frame, the bytes the server sent (gzip, headers included, the service worker's
+//          downloads too) until the game starts and until the menu takes taps, by kind of file,
+//          and how soon a tap on the first pack shows the level select;
 // frames:  frame times on the busiest level at 1080 × 2340, solved by taps;
 // memory:  the page's memory after one and after ten levels played by taps with the solver's moves.
 // (An offline second visit is a browser test.)
@@ -86,36 +87,65 @@ async function playLevel(page, pack, level) {
   return stands.length;
 }
 
-// 1. Bytes before the menu answers taps, per image set; the first menu frame at 540 × 960.
+// 1. Per image set, on 127.0.0.1 and on a slow link: the first menu frame; the bytes the page had
+// asked for when the game started and when the menu took taps (the background fetches wait for
+// that moment); and a tap on the first pack the moment its button takes taps, with what the
+// level select needed fetched on the spot.
+const slowLink = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+                  uploadThroughput: 0.75e6 / 8};
+// The link of a page and of the service worker that answers its fetches once it has taken over.
+async function throttle(page) {
+  const conditions = (cdp) => cdp.send("Network.enable")
+    .then(() => cdp.send("Network.emulateNetworkConditions", slowLink));
+  await conditions(await page.createCDPSession());
+  page.context_.on("targetcreated", async (target) => {
+    if (target.type() === "service_worker") await conditions(await target.createCDPSession());
+  });
+}
 if (run("load")) {
   // The set follows the frame's width in device pixels over 768: up to 1.25 → 1x, 2.25 → 2x.
-  for (const [set, width, height, scale] of [["1x", 540, 960, 1], ["2x", 360, 640, 3],
-                                             ["3x", 640, 1138, 3]]) {
-    const page = await freshPage({width, height, scale});
-    tally.length = 0;
-    const start = Date.now();
-    await page.goto(address);
-    let ready = null, menu = null, menuMs = 0, taps = null;
-    while (taps === null && Date.now() - start < 60000) {
-      const d = await h.dump(page);
-      if (d && ready === null) ready = tally.slice();
-      if (d && d.screen === "LMBallSort" && menu === null) {
-        menu = d.time;
-        menuMs = Date.now() - start;
+  for (const slow of [false, true]) {
+    for (const [set, width, height, scale] of [["1x", 540, 960, 1], ["2x", 360, 640, 3],
+                                               ["3x", 640, 1138, 3]]) {
+      const page = await freshPage({width, height, scale});
+      if (slow) await throttle(page);
+      tally.length = 0;
+      const start = Date.now();
+      await page.goto(address);
+      let started = 0, menu = null, menuMs = 0, tookTaps = 0;
+      while (!tookTaps && Date.now() - start < 120000) {
+        const d = await h.dump(page);
+        if (d && !started) started = Date.now();
+        if (d && d.screen === "LMBallSort" && menu === null) {
+          menu = d.time;
+          menuMs = Date.now() - start;
+        }
+        tookTaps = await page.evaluate(() => window.Module && Module.twMenuTookTapsAt || 0);
+        await sleep(20);
       }
-      // The menu takes taps one second after it comes up.
-      if (d && menu !== null && d.time >= menu + 1) taps = tally.slice();
-      await sleep(20);
+      if (!tookTaps) throw new Error("the menu took no taps at " + set);
+      // The first pack's button takes taps once it has flown in, 2.3 s into the menu.
+      await h.waitForScreen(page, "LMBallSort", menu + 2.35, 30);
+      const d = await h.dump(page);
+      const tapped = Date.now();
+      await h.tap(page, ...h.centre(h.findImage(d, "bsp_m_0.png")));
+      await h.waitForScreen(page, "LBallSort", 0, 60);
+      const levelsMs = Date.now() - tapped;
+      await h.gameWait(page, 1);
+      const missing = page.log.filter((l) => /missing|cannot/.test(l)).length;
+      // Requests that came to the server before the moment (their answers may still be on the
+      // way: the tally keeps only what was asked for in time).
+      const upTo = (t) => tally.filter((l) => l.asked <= t);
+      const images = new Set(tally.filter((l) => /^\/assets\/.*\.png/.test(l.path))
+        .map((l) => (l.path.match(/^\/assets\/([23]x)\//) || [, "1x"])[1]));
+      console.log(`${slow ? "slow link" : "127.0.0.1"}, ${set} (${width}x${height} at ${scale}, ` +
+                  `images from ${[...images].join("+")}): first menu frame ${menuMs} ms; ` +
+                  `game started after ${mb(sum(upTo(started)))}; menu takes taps after ` +
+                  `${mb(sum(upTo(tookTaps)))} (${byKind(upTo(tookTaps))}); a tap on the first ` +
+                  `pack the moment it answers shows the level select after ${levelsMs} ms, ` +
+                  `${missing} files missing`);
+      await closePage(page);
     }
-    if (taps === null) throw new Error("the menu did not come up at " + set);
-    await sleep(8000);
-    const sets = new Set(tally.filter((l) => /^\/assets\/.*\.png/.test(l.path))
-                              .map((l) => (l.path.match(/^\/assets\/([23]x)\//) || [, "1x"])[1]));
-    console.log(`${set} (${width}x${height} at ${scale}, images from ${[...sets].join("+")}): ` +
-                `first menu frame ${menuMs} ms; game started after ${mb(sum(ready))}; ` +
-                `menu answers taps after ${mb(sum(taps))} (${byKind(taps)}); ` +
-                `8 s later ${mb(sum(tally))}`);
-    await closePage(page);
   }
 }
 

@@ -1,7 +1,7 @@
 // Starts Tintwell on this page: lays the canvas out at the device's pixel size, fetches the code
 // and the files the first screens need (with a progress bar), starts the game, and fetches the
-// rest behind it. Also: the browser's Back as the game's Back, the colour around the frame, the
-// end of the game, and the service worker for offline play.
+// rest behind it once the menu takes taps. Also: the browser's Back as the game's Back, the
+// colour around the frame, the end of the game, and the service worker for offline play.
 (function () {
   "use strict";
   var canvas = document.getElementById("canvas");
@@ -161,8 +161,15 @@
         postRun: [function () {
           Module.twReady = true;
           loading.style.display = "none";
-          fetchRest();
         }],
+        // The rest waits until the menu answers taps, so that a visit has downloaded no more
+        // than the first screens' files by then (one that ends at the splash has not paid for
+        // the whole game). A file needed earlier is fetched on the spot (twFetchNow).
+        twMenuTakesTaps: function () {
+          if (Module.twMenuTookTapsAt) return;
+          Module.twMenuTookTapsAt = Date.now(); // for the figures: the bytes until this moment
+          fetchRest();
+        },
         twPending: function (name) { return pending[name] === true; },
         twFetchNow: function (name) {
           if (!pending[name]) return false;
