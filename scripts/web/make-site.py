@@ -53,15 +53,16 @@ def patterns(path):
 
 
 def rest_order(name, soon):
-    # What the menu's first taps need, then the next screens' images, backgrounds of other
-    # skins after them, sounds, music last.
-    if any(fnmatch.fnmatchcase(name, p) for p in soon):
-        return (0, name)
+    # What the menu's first taps need, in the order listed, then the next screens' images,
+    # backgrounds of other skins after them, sounds, music last.
+    for at, pattern in enumerate(soon):
+        if fnmatch.fnmatchcase(name, pattern):
+            return (0, at, name)
     if name == "Backstory.mp3":
-        return (4, name)
+        return (4, 0, name)
     if name.endswith(".png"):
-        return (2 if name.startswith("bg_") else 1, name)
-    return (3, name)
+        return (2 if name.startswith("bg_") else 1, 0, name)
+    return (3, 0, name)
 
 
 def main():

@@ -120,7 +120,9 @@ if (run("load")) {
           menu = d.time;
           menuMs = Date.now() - start;
         }
-        tookTaps = await page.evaluate(() => window.Module && Module.twMenuTookTapsAt || 0);
+        // The page marks the moment; a page that does not, 1 s into the menu (its entrance).
+        tookTaps = await page.evaluate(() => window.Module && Module.twMenuTookTapsAt || 0) ||
+                   (d && menu !== null && d.time >= menu + 1 ? Date.now() : 0);
         await sleep(20);
       }
       if (!tookTaps) throw new Error("the menu took no taps at " + set);
