@@ -839,3 +839,23 @@ TEST(SdlDisplay, WindowShowsTheHeadlessFrame) {
     ASSERT_EQ(headless.height, window.height);
     EXPECT_LT(pixelsDifferingNearby(headless, window), headless.width * headless.height / 2000);
 }
+
+TEST(SdlDisplay, WithoutAGpuTheWindowDrawsInSoftwareAndPresentsWithoutGl) {
+    if (!displayTestsWanted()) GTEST_SKIP() << "needs a display: TINTWELL_DISPLAY_TESTS=1";
+    std::error_code ec;
+    if (fs::exists("/dev/dri", ec) || fs::exists("/dev/nvidia0", ec))
+        GTEST_SKIP() << "this machine may have a GPU";
+    {
+        Stage stage(540, 960, false, "nogpu", true);
+        ASSERT_TRUE(stage.ok()) << "no window on this display";
+        stage.sprite("white.png", {384, 512}, {700, 900}, {40, 90, 160});
+        for (int i = 0; i < 3; ++i) stage.host->render(*stage.engine);
+        EXPECT_TRUE(stage.host->drawsInSoftware());
+        EXPECT_FALSE(stage.host->usesGl());
+    }
+    // Drawn by the same renderer, the window's frame is the headless one.
+    auto [headless, window] = windowAndHeadlessShots(true);
+    ASSERT_EQ(headless.width, window.width);
+    ASSERT_EQ(headless.height, window.height);
+    EXPECT_EQ(headless.rgba, window.rgba);
+}

@@ -12,8 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace sdlstage;
 
@@ -199,3 +203,26 @@ TEST(SoftFrames, AFrameDrawnWhereItChangedIsTheFrameDrawnWhole) {
     }
     EXPECT_TRUE(partial); // most frames were drawn in part
 }
+
+#if GTEST_HAS_DEATH_TEST && defined(__GLIBC__)
+// SDL's software renderer samples a textured triangle up to a row's worth of pixels before its
+// texture's first row at some turns; a large picture alone in a mapping of its own (as the C
+// library gives blocks above its threshold) then reads the unmapped page before it.
+TEST(SoftFramesDeathTest, TurnedSpritesOnAnUnevenlyScaledFrameReadOnlyTheirOwnPixels) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+            Stage stage(1080, 2340, true, "turns");
+            if (!stage.ok()) std::exit(0);
+            tw::Sprite* s = stage.sprite("white.png", {384, 512}, {660, 650}, tw::kWhite);
+            for (int degrees = 0; degrees < 360; degrees += 7) {
+                s->setRotation(static_cast<float>(degrees));
+                stage.host->render(*stage.engine);
+                stage.host->render(*stage.engine); // from the copy kept for this size
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -48,6 +49,9 @@ public:
     void draw(Renderer& r, const Affine& world) override;
     const char* typeName() const override { return "Button"; }
     std::string describe() const override { return normal_; }
+    void listImages(std::vector<std::string>& out) const override {
+        out.insert(out.end(), {normal_, pressed_, disabled_});
+    }
 
 private:
     ScrollView* enclosingScrollView() const;

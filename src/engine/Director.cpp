@@ -109,6 +109,7 @@ void Director::popScene() {
 void Director::finishTransition() {
     if (!transition_) return;
     auto t = std::move(transition_);
+    ++sceneChanges_;
     if (t->out) {
         if (t->out->isRunning()) t->out->onExit();
         t->out->stopAllActions();
@@ -123,6 +124,7 @@ void Director::applyPending() {
     pending_.clear();
     for (auto& p : requests) {
         if (transition_) finishTransition();
+        ++sceneChanges_;
         switch (p->kind) {
         case Pending::Replace:
         case Pending::Fade: {
@@ -269,6 +271,31 @@ std::vector<Node*> Director::nodesInDrawOrder() const {
                      [](const DrawItem& a, const DrawItem& b) { return a.globalZ < b.globalZ; });
     for (auto& item : over) nodes.push_back(item.node);
     return nodes;
+}
+
+namespace {
+void listImagesOf(const Node* n, bool shown, Director::ImagesInUse& out) {
+    shown = shown && n->isVisible();
+    const size_t before = out.named.size();
+    n->listImages(out.named);
+    if (shown) out.shown.insert(out.shown.end(), out.named.begin() + before, out.named.end());
+    for (const Node* c : n->children()) listImagesOf(c, shown, out);
+}
+
+void sortOnce(std::vector<std::string>& names) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::erase(names, std::string());
+}
+} // namespace
+
+Director::ImagesInUse Director::imagesInUse() const {
+    ImagesInUse images;
+    for (const Scene* s : liveScenes()) listImagesOf(s, true, images);
+    listImagesOf(overlay_.get(), true, images);
+    sortOnce(images.named);
+    sortOnce(images.shown);
+    return images;
 }
 
 void Director::draw(Renderer& renderer) {

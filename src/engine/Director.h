@@ -70,6 +70,16 @@ public:
     bool isInTransition() const { return transition_ != nullptr; }
     // A scene change was asked for and happens at the end of this frame.
     bool hasPendingSceneChange() const { return !pending_.empty(); }
+    // Counts the times a scene came on or left the stage (a replace, the start and the end of a
+    // fade, a push, a pop), so that a renderer knows when to look again at the images in use.
+    unsigned long long sceneChanges() const { return sceneChanges_; }
+    // The images the nodes of the running scene(s) and of the overlay may draw, each once,
+    // sorted: those of every node, and those of the nodes shown (they and their ancestors
+    // visible, whatever their opacity).
+    struct ImagesInUse {
+        std::vector<std::string> named, shown;
+    };
+    ImagesInUse imagesInUse() const;
 
     // --- Frame -------------------------------------------------------------------------------
     void frame(double dt);
@@ -101,7 +111,7 @@ private:
     std::string viewName_;
     Size frameSize_{540, 960}, design_{768, 1024};
     double interval_ = 1.0 / 60, time_ = 0;
-    unsigned long long frames_ = 0;
+    unsigned long long frames_ = 0, sceneChanges_ = 0;
     std::vector<std::unique_ptr<Scene>> stack_;
     std::unique_ptr<Transition> transition_;
     std::vector<std::unique_ptr<Pending>> pending_;

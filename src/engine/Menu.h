@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -29,6 +30,9 @@ public:
     void draw(Renderer& r, const Affine& world) override;
     const char* typeName() const override { return "MenuItemImage"; }
     std::string describe() const override { return normal_; }
+    void listImages(std::vector<std::string>& out) const override {
+        out.insert(out.end(), {normal_, selected_image_});
+    }
 
 private:
     std::string normal_, selected_image_;

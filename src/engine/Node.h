@@ -133,6 +133,9 @@ public:
     // For scene dumps: the kind of node and its image or text.
     virtual const char* typeName() const { return "Node"; }
     virtual std::string describe() const { return {}; }
+    // Adds the images this node may draw (every state of a button, not only the one shown), so
+    // that a renderer keeps what a scene can still show and lets go of the rest.
+    virtual void listImages(std::vector<std::string>& /*out*/) const {}
 
     // Called by the director once per frame for running nodes.
     void updateActions(double dt);

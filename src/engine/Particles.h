@@ -58,6 +58,9 @@ public:
     void draw(Renderer& r, const Affine& world) override;
     const char* typeName() const override { return "ParticleSystem"; }
     std::string describe() const override { return file_; }
+    void listImages(std::vector<std::string>& out) const override {
+        out.push_back(config_.texture);
+    }
 
 private:
     struct Particle {

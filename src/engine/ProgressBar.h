@@ -7,6 +7,7 @@
 #include "engine/Node.h"
 
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -34,6 +35,7 @@ public:
     void draw(Renderer& r, const Affine& world) override;
     const char* typeName() const override { return "ProgressBar"; }
     std::string describe() const override { return image_; }
+    void listImages(std::vector<std::string>& out) const override { out.push_back(image_); }
 
 private:
     std::string image_;

@@ -30,6 +30,13 @@ struct ImageQuad {
     Color4B tint;
 };
 
+// The decoded images a renderer holds.
+struct ImageCounts {
+    size_t inUse = 0, recent = 0;   // named by the running scenes; in the cache of recent ones
+    size_t bytes = 0;               // their pixels, copies scaled from them included
+    unsigned long long decodes = 0; // image files decoded since the start
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;

@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 
 #include <string>
+#include <vector>
 
 namespace tw {
 
@@ -20,6 +21,7 @@ public:
     void draw(Renderer& r, const Affine& world) override;
     const char* typeName() const override { return "Sprite"; }
     std::string describe() const override { return image_; }
+    void listImages(std::vector<std::string>& out) const override { out.push_back(image_); }
 
 private:
     std::string image_;

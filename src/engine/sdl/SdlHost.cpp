@@ -12,8 +12,30 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace tw::sdl {
+namespace {
+// Whether OpenGL here runs on a graphics card. On a machine without one (no device node of a
+// GPU), or with Mesa told to draw in software, SDL's GL renderer runs on the processor: every
+// frame is then drawn whole through software GL, and presenting it costs several times what
+// drawing it with SDL's software renderer does, which also needs far less memory. The browser
+// and other systems are left to SDL.
+bool hasGpu() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE"); soft && *soft && *soft != '0')
+        return false;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
+}
+} // namespace
 
 struct SdlHost::Impl {
     HostOptions options;
@@ -26,6 +48,7 @@ struct SdlHost::Impl {
     std::unique_ptr<SdlRenderer> painter;
     std::filesystem::path assetDir = TINTWELL_DEFAULT_ASSET_DIR;
     bool background = false, minimised = false, mouseDown = false;
+    unsigned long long sceneChanges = ~0ull; // the director's count when images were last sorted
 
     // The frame in pixels (the window's drawable size, or the off-screen target's).
     void outputSize(int& w, int& h) const {
@@ -60,9 +83,15 @@ struct SdlHost::Impl {
     void drawFrame(tw::Engine& engine) {
         int w = 0, h = 0;
         outputSize(w, h);
-        painter->begin(engine.resources(), engine.director().designResolution(), w, h,
-                       softwareFrame());
-        engine.director().draw(*painter);
+        tw::Director& director = engine.director();
+        painter->begin(engine.resources(), director.designResolution(), w, h, softwareFrame());
+        if (director.sceneChanges() != sceneChanges) {
+            // A scene came or went: the images its nodes name are the ones to hold.
+            sceneChanges = director.sceneChanges();
+            tw::Director::ImagesInUse images = director.imagesInUse();
+            painter->useImages(images.named, images.shown);
+        }
+        director.draw(*painter);
         painter->finish();
     }
 };
@@ -96,8 +125,18 @@ SdlHost::SdlHost(HostOptions options) : impl_(std::make_unique<Impl>()) {
                              SDL_WINDOWPOS_CENTERED, m.options.width, m.options.height, flags);
         if (m.window) {
             SDL_SetWindowMinimumSize(m.window, 90, 160);
-            m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
-            if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+            // Drawn in software, the frame goes to the window as it is (X11's shared memory
+            // image), not through the texture of a GL renderer SDL would make for it, which
+            // without a GPU is software GL again.
+            const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+            const bool gpu = m.options.browser || hasGpu();
+            if (!gpu || (chosen && SDL_strcasecmp(chosen, "software") == 0))
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (gpu) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED);
+            if (!m.renderer) {
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+            }
         }
     }
     if (!m.renderer) {
@@ -303,6 +342,24 @@ double SdlHost::drawnShare() const {
 
 void SdlHost::setRedrawChangesOnly(bool on) {
     if (impl_->painter) impl_->painter->setRedrawChangesOnly(on);
+}
+
+bool SdlHost::drawsInSoftware() const {
+    SDL_RendererInfo info;
+    return impl_->renderer && SDL_GetRendererInfo(impl_->renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+bool SdlHost::usesGl() const {
+    return SDL_GL_GetCurrentContext() != nullptr;
+}
+
+tw::ImageCounts SdlHost::imageCounts() const {
+    return impl_->painter ? impl_->painter->imageCounts() : tw::ImageCounts{};
+}
+
+void SdlHost::setRecentImageLimits(size_t images, size_t bytes) {
+    if (impl_->painter) impl_->painter->setRecentLimits(images, bytes);
 }
 
 size_t SdlHost::scaledCopies() const {

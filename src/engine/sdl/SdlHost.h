@@ -11,6 +11,7 @@
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Engine.h"
+#include "engine/Renderer.h"
 #include "engine/Resources.h"
 
 #include <filesystem>
@@ -65,6 +66,13 @@ public:
     // The window loop until the director ends: events, measured dt (at most 0.1 s), frame,
     // drawing, then a wait for the rest of the frame interval.
     void runLoop(tw::Engine& engine, tw::Application& app);
+    // The frame is drawn by SDL's software renderer (off screen, or a window without a GPU).
+    bool drawsInSoftware() const;
+    // Some OpenGL context is current: a GL renderer draws the window or presents its frame.
+    bool usesGl() const;
+    // The images the renderer holds, and the limits of its cache of recent ones.
+    tw::ImageCounts imageCounts() const;
+    void setRecentImageLimits(size_t images, size_t bytes);
     // Images kept scaled to the size they are drawn at (software rendering only).
     size_t scaledCopies() const;
     // The share of the last frame's pixels drawn (software rendering draws only what changed).

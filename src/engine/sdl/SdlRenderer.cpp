@@ -22,6 +22,15 @@ SDL_Rect around(float x0, float y0, float x1, float y1) {
     return {l, t, hi(std::max(x0, x1)) - l, hi(std::max(y0, y1)) - t};
 }
 
+// A texture coordinate v (0 to 1 over `rows` rows) moved onto a texture with `margin` more rows
+// above and below them, so that SDL's software renderer reaches exactly the row it reached
+// before (it takes the whole part of v times the texture's height).
+float marginRow(float v, int rows, int margin) {
+    if (margin == 0) return v;
+    const int row = static_cast<int>(v * static_cast<float>(rows));
+    return (static_cast<float>(row + margin) + 0.5f) / static_cast<float>(rows + 2 * margin);
+}
+
 // Grows [x0, x1] × [y0, y1] over a point.
 void extend(tw::Vec2 p, float& x0, float& y0, float& x1, float& y1) {
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
@@ -47,6 +56,8 @@ void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h,
         // Another image set: every image is loaded again from it.
         for (auto& [name, t] : images_) release(t);
         images_.clear();
+        for (auto& r : recent_) release(r.texture);
+        recent_.clear();
         density_ = density;
     }
     // What the frame holds is known only while it is the same surface of the same size.
@@ -349,14 +360,20 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
     }
     // Sheared (anything turned other than by quarter turns under a frame whose shape is not the
     // design space's, or a turned child of an unevenly scaled node): two triangles.
-    if (software_ && whole) {
-        // SDL's software renderer samples triangles without filtering; from a copy scaled
-        // (filtered) to about the size it covers, the picture is close to a GPU's.
-        int iw = static_cast<int>(std::lround(sx * (x1 - x0)));
-        int ih = static_cast<int>(std::lround(sy * (y1 - y0)));
-        if (iw <= 0 || ih <= 0) return;
-        Source copy = sized(tex, iw, ih, kPlain, true);
-        c.texture = copy.texture, c.content = copy.content;
+    int rows = tex.height, margin = 0; // of the texture drawn, as SDL maps v onto them
+    if (software_) {
+        if (whole) {
+            // SDL's software renderer samples triangles without filtering; from a copy scaled
+            // (filtered) to about the size it covers, the picture is close to a GPU's.
+            int iw = static_cast<int>(std::lround(sx * (x1 - x0)));
+            int ih = static_cast<int>(std::lround(sy * (y1 - y0)));
+            if (iw <= 0 || ih <= 0) return;
+            Source copy = sized(tex, iw, ih, kPlain, true, true);
+            c.texture = copy.texture, c.content = copy.content;
+            if (copy.texture != tex.texture) rows = ih, margin = kMargin;
+        }
+        if (c.texture == tex.texture)
+            if (SDL_Texture* m = margined(tex)) c.texture = m, margin = kMargin;
     }
     SDL_Color colour{tint.r, tint.g, tint.b, tint.a};
     auto& vertices = log_.vertices();
@@ -368,7 +385,7 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
     auto vertex = [&](float x, float y, float u, float v) {
         tw::Vec2 q = p.apply({x, y});
         extend(q, l, t, r, b);
-        vertices.push_back(SDL_Vertex{{q.x, q.y}, colour, {u, v}});
+        vertices.push_back(SDL_Vertex{{q.x, q.y}, colour, {u, marginRow(v, rows, margin)}});
     };
     vertex(x0, y0, u0, v1);
     vertex(x1, y0, u1, v1);
@@ -424,6 +441,9 @@ void SdlRenderer::drawImages(const std::string& name, const tw::Affine& world,
         auto& vertices = log_.vertices();
         c.kind = DrawCommand::Kind::Geometry;
         c.texture = tex->texture;
+        int margin = 0;
+        if (software_)
+            if (SDL_Texture* m = margined(*tex)) c.texture = m, margin = kMargin;
         c.first = vertices.size();
         for (size_t i = 0; i < count; ++i) {
             const tw::ImageQuad& q = quads[i];
@@ -433,7 +453,8 @@ void SdlRenderer::drawImages(const std::string& name, const tw::Affine& world,
             auto vertex = [&](float x, float y, float u, float v) {
                 tw::Vec2 at = p.apply({x, y});
                 extend(at, l, t, r, b);
-                vertices.push_back(SDL_Vertex{{at.x, at.y}, colour, {u, v}});
+                vertices.push_back(
+                    SDL_Vertex{{at.x, at.y}, colour, {u, marginRow(v, tex->height, margin)}});
             };
             vertex(0, 0, 0, 1);
             vertex(q.size.width, 0, 1, 1);

@@ -5,6 +5,12 @@
 // between frames: each frame's drawing is logged, and only where the log differs from the frame
 // before is it drawn; particles are blended into the frame directly. With a GPU every frame is
 // drawn whole, and a particle system is one geometry call.
+//
+// An image is decoded once for the image set drawn and held while a node of the running scenes
+// names it: as a texture, which with the software renderer is also the pixels that scaled copies
+// and particles are made from. Once a scene has been replaced, images no node names any more
+// are kept for a while in a small cache of recent ones, so that going back to a screen just left
+// does not decode its images again; beyond that they are let go.
 #pragma once
 
 #include "engine/Renderer.h"
@@ -14,6 +20,7 @@
 
 #include <SDL.h>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +60,19 @@ public:
     // Off: every software frame is drawn whole, as with a GPU (to compare the two).
     void setRedrawChangesOnly(bool on) { changesOnly_ = on; }
 
+    // The images the running scenes name (`names`, sorted, each once) are the ones in use: any
+    // other held image goes to the cache of recent ones, and those of shown nodes that are not
+    // decoded yet are decoded now, before a frame draws them (a fade's incoming scene is drawn
+    // only from its midpoint).
+    void useImages(const std::vector<std::string>& names, const std::vector<std::string>& shown);
+    tw::ImageCounts imageCounts() const;
+    // The cache of recent images holds at most `images` of them and `bytes` of their pixels
+    // (the oldest are let go first).
+    void setRecentLimits(size_t images, size_t bytes) {
+        recentMost_ = images, recentBytesMost_ = bytes;
+        trimRecent();
+    }
+
     size_t cachedTexts() const { return texts_.size(); }
     // Copies scaled once and kept, with the software renderer.
     size_t scaledCopies() const;
@@ -63,6 +83,7 @@ private:
     // A copy of a texture scaled to one pixel size, and tinted (software rendering only).
     struct Scaled {
         SDL_Texture* texture = nullptr;
+        SDL_Texture* margined = nullptr; // the same between clear rows, for triangles
         uint64_t content = 0;
         unsigned long long lastUsed = 0;
     };
@@ -71,10 +92,17 @@ private:
         uint64_t content = 0; // a number of its own, never reused, for the frame log
         int width = 0, height = 0;
         unsigned long long lastUsed = 0;
-        SDL_Surface* pixels = nullptr; // kept for scaled copies (software rendering only)
-        bool opaque = false;           // every pixel's alpha is 255 (software rendering only)
+        // With the software renderer, the texture's own pixels (SDL keeps a software texture
+        // as a surface): scaled copies and particles are made from them. Not a copy.
+        SDL_Surface* pixels = nullptr;
+        bool opaque = false; // every pixel's alpha is 255 (software rendering only)
         std::map<std::tuple<int, int, uint32_t>, Scaled> scaled; // by width, height, tint
-        std::unique_ptr<MipChain> mips; // made on first use in a batch (software rendering only)
+        std::unique_ptr<MipChain> mips;  // made on first use in a batch (software rendering only)
+        SDL_Texture* margined = nullptr; // see margined()
+    };
+    struct Recent {
+        std::string name;
+        Texture texture;
     };
     // What a copy draws from: the texture, or a copy already scaled and perhaps tinted.
     struct Source {
@@ -85,16 +113,30 @@ private:
 
     // Textures (SdlTextures.cpp).
     static void release(Texture& t);
+    static void destroy(const Scaled& copy); // its textures
     Texture* image(const std::string& name);
+    Texture decode(const std::string& name);
+    void trimRecent();
+    static size_t bytesHeld(const Texture& t); // its pixels and its scaled copies
     Texture* text(TTF_Font* font, const std::string& line, const std::string& fontName, int pixels,
                   bool bold, int outline);
     Texture makeTexture(SDL_Surface* surface);
     // The texture itself, or a copy already scaled to w × h pixels (and tinted by `tint`, when
     // that is not plain white) when that is cheaper; with `once`, a size not kept is scaled for
     // this frame alone (destroyed when the frame is drawn).
-    Source sized(Texture& tex, int w, int h, tw::Color4B tint, bool once = false);
-    // A new texture of the image filtered to w × h pixels and tinted, or null.
-    SDL_Texture* stretched(const Texture& tex, int w, int h, tw::Color4B tint);
+    // With `triangles`, a copy is made between margins (below).
+    Source sized(Texture& tex, int w, int h, tw::Color4B tint, bool once = false,
+                 bool triangles = false);
+    // SDL's software renderer samples a textured triangle up to a row's worth of pixels outside
+    // its texture (before the first row, at some turns), which reads memory that is not the
+    // texture's and faults where nothing is mapped there. Whatever it draws as triangles has
+    // kMargin clear rows above and below the picture: scaled copies made for triangles, and the
+    // image itself, copied so when first drawn as triangles.
+    static constexpr int kMargin = 1;
+    SDL_Texture* margined(Texture& tex);
+    // A new texture of the image filtered to w × h pixels and tinted, between `margin` clear rows
+    // above and below, or null.
+    SDL_Texture* stretched(const Texture& tex, int w, int h, tw::Color4B tint, int margin = 0);
     uint64_t newContent() { return ++contents_; }
 
     // Drawing.
@@ -126,7 +168,12 @@ private:
     bool software_ = false, changesOnly_ = true;
     unsigned long long frameNo_ = 0;
     uint64_t contents_ = 0;
-    std::map<std::string, Texture> images_;
+    std::map<std::string, Texture> images_; // in use
+    std::list<Recent> recent_;              // let go of by the scenes, the latest first
+    // At most this many images, and this many bytes of them, stay in the cache of recent images.
+    static constexpr size_t kRecentImages = 48, kRecentBytes = size_t{24} << 20;
+    size_t recentMost_ = kRecentImages, recentBytesMost_ = kRecentBytes;
+    unsigned long long decodes_ = 0;
     std::map<std::tuple<std::string, std::string, int, bool, int>, Texture> texts_;
 
     FrameLog log_, previous_;    // this frame's drawing, and the last one's

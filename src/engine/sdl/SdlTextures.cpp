@@ -1,6 +1,7 @@
 // The renderer's textures: images loaded from the asset folder (from the image set of the
-// frame's density), lines of text rasterised by SDL_ttf, and, with the software renderer, copies
-// scaled and tinted once for the sizes and tints they are drawn at.
+// frame's density), held while the scenes use them and then for a while in a cache of recent
+// ones; lines of text rasterised by SDL_ttf; and, with the software renderer, copies scaled and
+// tinted once for the sizes and tints they are drawn at.
 #include "engine/sdl/SdlRenderer.h"
 
 #include "engine/Log.h"
@@ -8,6 +9,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tw::sdl {
 namespace {
@@ -34,25 +36,114 @@ void tintPixels(SDL_Surface* s, tw::Color4B tint) {
     }
 }
 
-SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s) {
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-    if (!t) return nullptr;
+void setUp(SDL_Texture* t) {
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+}
+
+SDL_Texture* upload(SDL_Renderer* r, SDL_Surface* s) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    if (t) setUp(t);
     return t;
+}
+
+// The pixel format SDL_CreateTextureFromSurface gives a texture of `s` on `r`, asked of SDL with a
+// one-pixel surface of the same kind: a texture filled by hand in that format draws exactly as
+// the one SDL would have made (the software renderer blends each pair of formats its own way).
+Uint32 textureFormatOf(SDL_Renderer* r, SDL_Surface* s) {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    SDL_Surface* probe =
+        SDL_CreateRGBSurfaceWithFormat(0, 1, 1, s->format->BitsPerPixel, s->format->format);
+    if (!probe) return format;
+    if (s->format->palette) SDL_SetSurfacePalette(probe, s->format->palette);
+    Uint32 key = 0;
+    if (SDL_GetColorKey(s, &key) == 0) SDL_SetColorKey(probe, SDL_TRUE, key);
+    if (SDL_Texture* t = SDL_CreateTextureFromSurface(r, probe)) {
+        SDL_QueryTexture(t, &format, nullptr, nullptr, nullptr);
+        SDL_DestroyTexture(t);
+    }
+    SDL_FreeSurface(probe);
+    return format;
+}
+
+// A streaming texture (whose pixels SDL's software renderer lets us see) holding `s` as
+// SDL_CreateTextureFromSurface would, and a surface over those pixels; null when it cannot be
+// made.
+SDL_Texture* softwareTexture(SDL_Renderer* r, SDL_Surface* s, SDL_Surface*& pixels) {
+    pixels = nullptr;
+    const Uint32 format = textureFormatOf(r, s);
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BYTESPERPIXEL(format) != 4) return nullptr;
+    SDL_Surface* source = s;
+    if (format != s->format->format || SDL_HasColorKey(s))
+        source = SDL_ConvertSurfaceFormat(s, format, 0);
+    SDL_Texture* t =
+        source ? SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h) : nullptr;
+    void* to = nullptr;
+    int pitch = 0;
+    if (t && SDL_LockTexture(t, nullptr, &to, &pitch) == 0) {
+        const bool locked = SDL_MUSTLOCK(source) && SDL_LockSurface(source) == 0;
+        const size_t row = static_cast<size_t>(s->w) * 4;
+        for (int y = 0; y < s->h; ++y)
+            std::memcpy(static_cast<Uint8*>(to) + static_cast<size_t>(y) * pitch,
+                        static_cast<const Uint8*>(source->pixels) +
+                            static_cast<size_t>(y) * source->pitch,
+                        row);
+        if (locked) SDL_UnlockSurface(source);
+        SDL_UnlockTexture(t);
+        // The software renderer keeps the texture in a surface of its own and hands out its
+        // pixels when locked; they stay where they are while the texture lives.
+        pixels = SDL_CreateRGBSurfaceWithFormatFrom(to, s->w, s->h, 32, pitch, format);
+    }
+    if (source != s) SDL_FreeSurface(source);
+    if (t && !pixels) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    if (t) setUp(t);
+    return t;
+}
+
+// `s` in ARGB8888 (a new surface, or `s` itself when it is already).
+SDL_Surface* asArgb(SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_ARGB8888
+               ? s
+               : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+}
+
+bool allOpaque(const SDL_Surface* s) {
+    const Uint32 mask = s->format->Amask;
+    if (mask == 0) return true;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                    static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
+// The bytes of a picture of w × h pixels.
+size_t bytesOf(int w, int h) {
+    return static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 4;
 }
 } // namespace
 
+void SdlRenderer::destroy(const Scaled& copy) {
+    if (copy.texture) SDL_DestroyTexture(copy.texture);
+    if (copy.margined) SDL_DestroyTexture(copy.margined);
+}
+
 void SdlRenderer::release(Texture& t) {
+    if (t.pixels) SDL_FreeSurface(t.pixels); // a view of the texture's pixels: before it goes
     if (t.texture) SDL_DestroyTexture(t.texture);
-    if (t.pixels) SDL_FreeSurface(t.pixels);
-    for (auto& [size, copy] : t.scaled)
-        if (copy.texture) SDL_DestroyTexture(copy.texture);
+    if (t.margined) SDL_DestroyTexture(t.margined);
+    for (auto& [size, copy] : t.scaled) destroy(copy);
     t = Texture{};
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [name, t] : images_) release(t);
+    for (auto& r : recent_) release(r.texture);
     for (auto& [key, t] : texts_) release(t);
     for (SDL_Texture* t : transient_) SDL_DestroyTexture(t);
     if (under_) SDL_FreeSurface(under_);
@@ -60,46 +151,65 @@ SdlRenderer::~SdlRenderer() {
 
 SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
     Texture t;
-    t.texture = upload(renderer_, s);
+    // With a GPU the texture is all there is; the software renderer's is also the pixels that
+    // scaled copies are made from, so that an image is held once.
+    t.texture = software_ ? softwareTexture(renderer_, s, t.pixels) : upload(renderer_, s);
     if (!t.texture) return t;
     t.content = newContent();
     t.width = s->w;
     t.height = s->h;
-    if (software_) t.pixels = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (t.pixels) {
-        // Opaque images (backgrounds) are copied without blending, which costs far less.
-        t.opaque = true;
-        for (int y = 0; y < t.pixels->h && t.opaque; ++y) {
-            auto* row =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(t.pixels->pixels) +
-                                                static_cast<size_t>(y) * t.pixels->pitch);
-            for (int x = 0; x < t.pixels->w; ++x)
-                if ((row[x] >> 24) != 0xff) {
-                    t.opaque = false;
-                    break;
-                }
-        }
-    }
+    // Opaque images (backgrounds) are copied without blending, which costs far less.
+    if (t.pixels) t.opaque = allOpaque(t.pixels);
     return t;
 }
 
-SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h, tw::Color4B tint) {
-    SDL_Texture* result = nullptr;
-    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
-        bool ok = w == tex.width && h == tex.height
-                      ? SDL_BlitSurface(tex.pixels, nullptr, out, nullptr) == 0
-                      : SDL_SoftStretchLinear(tex.pixels, nullptr, out, nullptr) == 0;
-        if (ok) {
-            tintPixels(out, tint);
-            result = SDL_CreateTextureFromSurface(renderer_, out);
-            if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
-        }
+SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h, tw::Color4B tint,
+                                    int margin) {
+    // The copy is ARGB8888. A stretch treats the four bytes of a pixel alike, so an image of
+    // another byte order is stretched as it is and only the (smaller) result converted; a copy
+    // of the same size blends the image over a clear picture, which takes ARGB8888 itself.
+    const bool same = w == tex.width && h == tex.height;
+    SDL_Surface* from = same ? asArgb(tex.pixels) : tex.pixels;
+    SDL_Surface* out =
+        from ? SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * margin, 32, from->format->format)
+             : nullptr;
+    SDL_Rect picture{0, margin, w, h};
+    bool ok = out && (same ? SDL_BlitSurface(from, nullptr, out, &picture) == 0
+                           : SDL_SoftStretchLinear(from, nullptr, out, &picture) == 0);
+    if (from && from != tex.pixels) SDL_FreeSurface(from);
+    if (ok && out->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* argb = asArgb(out);
         SDL_FreeSurface(out);
+        out = argb;
+        ok = out != nullptr;
     }
+    SDL_Texture* result = nullptr;
+    if (ok) {
+        tintPixels(out, tint);
+        result = SDL_CreateTextureFromSurface(renderer_, out);
+        if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+    }
+    if (out) SDL_FreeSurface(out);
     return result;
 }
 
-SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B tint, bool once) {
+SDL_Texture* SdlRenderer::margined(Texture& tex) {
+    if (tex.margined || !tex.pixels) return tex.margined;
+    // The same pixels (a triangle is drawn alike from any byte order), between clear rows.
+    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height + 2 * kMargin,
+                                                          32, SDL_PIXELFORMAT_ARGB8888)) {
+        if (SDL_ConvertPixels(tex.width, tex.height, tex.pixels->format->format, tex.pixels->pixels,
+                              tex.pixels->pitch, SDL_PIXELFORMAT_ARGB8888,
+                              static_cast<Uint8*>(out->pixels) + kMargin * out->pitch,
+                              out->pitch) == 0)
+            tex.margined = upload(renderer_, out);
+        SDL_FreeSurface(out);
+    }
+    return tex.margined;
+}
+
+SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B tint, bool once,
+                                       bool triangles) {
     // SDL's software renderer rescales an image on every copy, through temporary surfaces, and
     // tints it through its slowest blitters; a sprite drawn at the same size and tint frame
     // after frame (nearly all of them) is scaled and tinted once. One seen only once (a scale
@@ -113,25 +223,27 @@ SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B t
     bool seenRecently = !fresh && copy.lastUsed + 1 >= frameNo_;
     copy.lastUsed = frameNo_;
     const bool tinted = tint != kPlain;
-    if (copy.texture) return {copy.texture, copy.content, tinted};
+    const int margin = triangles ? kMargin : 0;
+    SDL_Texture*& kept = triangles ? copy.margined : copy.texture;
+    if (kept) return {kept, copy.content, tinted};
     if (!seenRecently) {
         if (!once) return direct;
-        SDL_Texture* single = stretched(tex, w, h, tint);
+        SDL_Texture* single = stretched(tex, w, h, tint, margin);
         if (!single) return direct;
         transient_.push_back(single);
         return {single, newContent(), tinted};
     }
-    copy.texture = stretched(tex, w, h, tint);
-    if (!copy.texture) return direct;
-    copy.content = newContent();
-    return {copy.texture, copy.content, tinted};
+    kept = stretched(tex, w, h, tint, margin);
+    if (!kept) return direct;
+    if (!copy.content) copy.content = newContent(); // the same picture either way
+    return {kept, copy.content, tinted};
 }
 
 size_t SdlRenderer::scaledCopies() const {
     size_t n = 0;
     auto count = [&](const auto& cache) {
         for (const auto& [key, tex] : cache)
-            for (const auto& [size, copy] : tex.scaled) n += copy.texture != nullptr;
+            for (const auto& [size, copy] : tex.scaled) n += copy.texture || copy.margined;
     };
     count(images_);
     count(texts_);
@@ -149,30 +261,106 @@ void SdlRenderer::end() {
             ++it;
         }
     }
-    for (auto& [name, tex] : images_)
+    auto dropStale = [&](Texture& tex) {
         std::erase_if(tex.scaled, [&](auto& entry) {
             if (!stale(entry.second.lastUsed)) return false;
-            if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+            destroy(entry.second);
             return true;
         });
+    };
+    for (auto& [name, tex] : images_) dropStale(tex);
+    for (Recent& r : recent_) dropStale(r.texture);
+    trimRecent();
+}
+
+SdlRenderer::Texture SdlRenderer::decode(const std::string& name) {
+    Texture t;
+    auto path = resources_ ? resources_->imagePathOf(name, density_) : std::filesystem::path{};
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+        ++decodes_;
+        if (SDL_Surface* s = IMG_Load(path.string().c_str())) {
+            t = makeTexture(s);
+            SDL_FreeSurface(s);
+        }
+        if (!t.texture) tw::log("cannot load image \"%s\": %s", name.c_str(), SDL_GetError());
+    } // a missing image is already reported by Resources when its size is asked
+    return t;
 }
 
 SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
     auto it = images_.find(name);
     if (it == images_.end()) {
+        auto recent = std::find_if(recent_.begin(), recent_.end(),
+                                   [&](const Recent& r) { return r.name == name; });
         Texture t;
-        auto path = resources_ ? resources_->imagePathOf(name, density_) : std::filesystem::path{};
-        std::error_code ec;
-        if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-            if (SDL_Surface* s = IMG_Load(path.string().c_str())) {
-                t = makeTexture(s);
-                SDL_FreeSurface(s);
-            }
-            if (!t.texture) tw::log("cannot load image \"%s\": %s", name.c_str(), SDL_GetError());
-        } // a missing image is already reported by Resources when its size is asked
+        if (recent != recent_.end()) {
+            t = std::move(recent->texture);
+            recent_.erase(recent);
+        } else {
+            t = decode(name);
+        }
         it = images_.emplace(name, std::move(t)).first;
     }
     return it->second.texture ? &it->second : nullptr;
+}
+
+void SdlRenderer::useImages(const std::vector<std::string>& names,
+                            const std::vector<std::string>& shown) {
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (std::binary_search(names.begin(), names.end(), it->first)) {
+            ++it;
+            continue;
+        }
+        // Its scaled copies go with it, and age as they would have (see end()).
+        if (it->second.texture) recent_.push_front({it->first, std::move(it->second)});
+        it = images_.erase(it);
+    }
+    // Named again: back from the cache (a hidden node's image too), or decoded when shown.
+    for (auto it = recent_.begin(); it != recent_.end();) {
+        if (std::binary_search(names.begin(), names.end(), it->name)) {
+            images_.emplace(it->name, std::move(it->texture));
+            it = recent_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string& name : shown) image(name);
+    trimRecent();
+}
+
+size_t SdlRenderer::bytesHeld(const Texture& t) {
+    size_t bytes = bytesOf(t.width, t.height);
+    for (const auto& [size, copy] : t.scaled)
+        bytes += bytesOf(std::get<0>(size), std::get<1>(size)) *
+                 ((copy.texture ? 1 : 0) + (copy.margined ? 1 : 0));
+    return bytes;
+}
+
+void SdlRenderer::trimRecent() {
+    size_t count = recent_.size(), bytes = 0;
+    for (const Recent& r : recent_) bytes += bytesHeld(r.texture);
+    // The oldest go first. One drawn in the last frames (it still has scaled copies, or sizes
+    // waiting for one) stays until those have aged out, so that it draws as it did.
+    for (auto it = recent_.end();
+         it != recent_.begin() && (count > recentMost_ || bytes > recentBytesMost_);) {
+        --it;
+        if (!it->texture.scaled.empty()) continue;
+        bytes -= bytesHeld(it->texture);
+        --count;
+        release(it->texture);
+        it = recent_.erase(it);
+    }
+}
+
+tw::ImageCounts SdlRenderer::imageCounts() const {
+    tw::ImageCounts counts;
+    for (const auto& [name, t] : images_)
+        if (t.texture) ++counts.inUse, counts.bytes += bytesHeld(t);
+    for (const Recent& r : recent_) counts.bytes += bytesHeld(r.texture);
+    counts.recent = recent_.size();
+    counts.decodes = decodes_;
+    return counts;
 }
 
 SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,

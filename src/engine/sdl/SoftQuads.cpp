@@ -261,11 +261,10 @@ void blendOne(SDL_Surface* frame, const SDL_Rect& clip, const MipChain& image, c
     if (!(std::fabs(det) > 1e-6f) || q.tint.a == 0) return;
 
     // The level whose pixels are about the size of a frame pixel, or larger.
-    const auto& levels = image.levels();
     const float perPixel = std::sqrt(std::max(m.a * m.a + m.b * m.b, m.c * m.c + m.d * m.d));
     size_t k = 0;
-    while (k + 1 < levels.size() && perPixel * float(2u << k) <= 1) ++k;
-    const MipChain::Level& level = levels[k];
+    while (k + 1 < image.levelCount() && perPixel * float(2u << k) <= 1) ++k;
+    const MipChain::Level& level = image.level(k);
     const float kx = float(level.w) / float(image.width());
     const float ky = float(level.h) / float(image.height());
 
@@ -355,9 +354,15 @@ void blendOne(SDL_Surface* frame, const SDL_Rect& clip, const MipChain& image, c
 } // namespace
 
 MipChain::MipChain(const SDL_Surface* image) {
-    if (!image || image->format->format != SDL_PIXELFORMAT_ARGB8888 || image->w <= 0 ||
-        image->h <= 0)
-        return;
+    if (!image || image->format->BytesPerPixel != 4 || image->w <= 0 || image->h <= 0) return;
+    const SDL_PixelFormat& f = *image->format;
+    // Each channel to its place in ARGB8888; no alpha channel reads as opaque.
+    auto argb = [&f](uint32_t p) {
+        auto channel = [p](uint32_t mask, int shift) { return (p & mask) >> shift; };
+        const uint32_t a = f.Amask ? channel(f.Amask, f.Ashift) : 255;
+        return a << 24 | channel(f.Rmask, f.Rshift) << 16 | channel(f.Gmask, f.Gshift) << 8 |
+               channel(f.Bmask, f.Bshift);
+    };
     Level base;
     base.w = image->w;
     base.h = image->h;
@@ -366,10 +371,19 @@ MipChain::MipChain(const SDL_Surface* image) {
         auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(image->pixels) +
                                                       static_cast<size_t>(y) * image->pitch);
         uint32_t* out = base.row(y);
-        for (int x = 0; x < base.w; ++x) out[x] = premultiplied(src[x]);
+        for (int x = 0; x < base.w; ++x) out[x] = premultiplied(argb(src[x]));
     }
+    count_ = 1;
+    for (int w = base.w, h = base.h; w > 1 || h > 1; ++count_)
+        w = std::max(1, (w + 1) / 2), h = std::max(1, (h + 1) / 2);
+    levels_.reserve(count_);
     levels_.push_back(std::move(base));
-    while (levels_.back().w > 1 || levels_.back().h > 1) levels_.push_back(halve(levels_.back()));
+}
+
+const MipChain::Level& MipChain::level(size_t k) const {
+    k = std::min(k, count_ - 1);
+    while (levels_.size() <= k) levels_.push_back(halve(levels_.back()));
+    return levels_[k];
 }
 
 bool canBlendInto(const SDL_Surface* frame) {
@@ -380,7 +394,7 @@ bool canBlendInto(const SDL_Surface* frame) {
 
 void blendQuads(SDL_Surface* frame, const SDL_Rect& clip, const MipChain& image,
                 const SoftQuad* quads, size_t count) {
-    if (!canBlendInto(frame) || image.levels().empty()) return;
+    if (!canBlendInto(frame) || image.levelCount() == 0) return;
     SDL_Rect bounds{0, 0, frame->w, frame->h}, area;
     if (!SDL_IntersectRect(&clip, &bounds, &area)) return;
     const bool locked = SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) == 0;

@@ -18,10 +18,11 @@
 namespace tw::sdl {
 
 // An image with premultiplied alpha, and its halves down to one pixel, each with a border of
-// one transparent pixel so that filtering at the edges never reads outside.
+// one transparent pixel so that filtering at the edges never reads outside. A half is made when
+// it is first drawn from: an image never drawn smaller than its size has none.
 class MipChain {
 public:
-    // From an ARGB8888 surface with straight alpha.
+    // From a surface of 32-bit pixels with straight alpha (or none).
     explicit MipChain(const SDL_Surface* image);
     int width() const { return levels_.empty() ? 0 : levels_[0].w; }
     int height() const { return levels_.empty() ? 0 : levels_[0].h; }
@@ -35,10 +36,16 @@ public:
         }
         uint32_t* row(int y) { return pixels.data() + static_cast<size_t>(y + 1) * (w + 2) + 1; }
     };
-    const std::vector<Level>& levels() const { return levels_; }
+    // The image (0) and its halves: how many there are, and level k, halved from the one above
+    // when first asked for.
+    size_t levelCount() const { return count_; }
+    const Level& level(size_t k) const;
+    // The levels made so far.
+    size_t levelsMade() const { return levels_.size(); }
 
 private:
-    std::vector<Level> levels_;
+    mutable std::vector<Level> levels_; // room for all of them: a level never moves
+    size_t count_ = 0;
 };
 
 // One copy: `toFrame` maps the image's pixels (x right, y down, 0 to width and height) to the
