@@ -21,6 +21,9 @@
 
 #include <charconv>
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -143,6 +146,13 @@ struct LogDevice : tw::Device {
 } // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pictures (decoded images, their copies, frames) come and go in blocks of megabytes. A
+    // fixed threshold keeps each in a mapping of its own, given back when freed; the C
+    // library's own, which grows to the largest block freed, would keep later ones in the heap,
+    // where freed ones stay part of the process.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Options opt;
     bool help = false;
     if (auto error = parse(argc, argv, opt, help)) {

@@ -1,6 +1,7 @@
-// The SDL renderer's images: held while a node of the running scenes names them, then kept for a
-// while in a bounded cache of recent ones, the oldest let go first; a scene's images are decoded
-// when it comes on, even while a fade still shows the scene before.
+// The SDL renderer's images: held while a node of the running scenes names them, then those of
+// the screen left last kept in a bounded cache, the oldest let go first, drawing as they did when
+// they are decoded again; a scene's images are decoded when it comes on, even while a fade still
+// shows the scene before.
 #include "SdlStage.h"
 
 #include "engine/Director.h"
@@ -76,30 +77,66 @@ TEST(ImageCache, AReplacedScenesImagesAreLetGoAndComeBackWithoutADecode) {
     EXPECT_EQ(held.decodes, 3u);
 }
 
-TEST(ImageCache, TheCacheOfRecentImagesIsBoundedAndLetsTheOldestGoFirst) {
+TEST(ImageCache, TheCacheKeepsOnlyTheLastScreensImagesWithinItsLimits) {
     Stage s(540, 960, true, "bounded");
     NEED_SDL(s);
     writeImages(s.dir);
     s.host->setRecentImageLimits(2, kLots);
-    for (const char* name : {"img0.png", "img1.png", "img2.png", "img3.png"})
-        show(s, sceneOf({name}));
-    // The three let go were drawn a frame ago: each stays until the copies scaled for it have
-    // aged out, so that it draws as it did if it comes back at once.
-    EXPECT_EQ(s.host->imageCounts().recent, 3u);
-    for (int i = 0; i < 95; ++i) s.host->render(*s.engine);
+    show(s, sceneOf({"img0.png", "img1.png", "img2.png"}));
+    show(s, sceneOf({"img3.png"}));
     tw::ImageCounts held = s.host->imageCounts();
-    EXPECT_EQ(held.recent, 2u);
+    EXPECT_EQ(held.inUse, 1u);
+    EXPECT_EQ(held.recent, 2u); // img0 went past the limit
     EXPECT_EQ(held.decodes, 4u);
-    // img0 went; img1 is still there.
-    show(s, sceneOf({"img1.png"}));
-    EXPECT_EQ(s.host->imageCounts().decodes, 4u);
-    show(s, sceneOf({"img0.png"}));
-    EXPECT_EQ(s.host->imageCounts().decodes, 5u);
+    // The next screen change lets go of the screen before's.
+    show(s, sceneOf({"img4.png"}));
+    EXPECT_EQ(s.host->imageCounts().recent, 1u);
+    show(s, sceneOf({"img3.png"}));
+    EXPECT_EQ(s.host->imageCounts().decodes, 5u); // img3 came from the cache
+    show(s, sceneOf({"img2.png"}));
+    EXPECT_EQ(s.host->imageCounts().decodes, 6u);
 
     // A limit in bytes: one 32 × 32 image (4 KiB) fits, two do not.
+    show(s, sceneOf({"img0.png", "img1.png", "img2.png"}));
+    show(s, sceneOf({"img4.png"}));
+    EXPECT_EQ(s.host->imageCounts().recent, 2u);
     s.host->setRecentImageLimits(10, 6000);
-    for (int i = 0; i < 95; ++i) s.host->render(*s.engine);
     EXPECT_EQ(s.host->imageCounts().recent, 1u);
+}
+
+TEST(ImageCache, AnImageLetGoAndDecodedAgainDrawsAsItDid) {
+    Stage s(540, 960, true, "again");
+    NEED_SDL(s);
+    writeImages(s.dir);
+    s.host->setRecentImageLimits(1, kLots);
+    // Tinted, faded and drawn smaller than its pixels over a backdrop: from the second frame on
+    // it is drawn from a copy scaled and tinted once, which SDL blends a little otherwise than
+    // the image itself.
+    auto scene = [] {
+        auto sc = sceneOf({"white.png", "img5.png"});
+        auto* backdrop = sc->children()[0];
+        backdrop->setScale(30);
+        backdrop->setColor({90, 160, 210});
+        auto* sprite = sc->children()[1];
+        sprite->setScale(3.3f, 2.1f);
+        sprite->setColor({200, 120, 60});
+        sprite->setOpacity(190);
+        return sc;
+    };
+    tw::Director& d = s.engine->director();
+    auto firstFrameOf = [&](std::unique_ptr<tw::Scene> sc) {
+        d.replaceScene(std::move(sc));
+        d.frame(1.0 / 60);
+        return s.shot();
+    };
+    const Pixels first = firstFrameOf(scene()), kept = s.shot();
+    show(s, sceneOf({"img1.png"}));
+    show(s, sceneOf({"img2.png"})); // img5 and white go past the cache's limit
+    ASSERT_EQ(s.host->imageCounts().decodes, 4u);
+    const Pixels again = firstFrameOf(scene());
+    EXPECT_EQ(s.host->imageCounts().decodes, 6u);
+    EXPECT_NE(first.rgba, kept.rgba); // else this shows nothing
+    EXPECT_EQ(again.rgba, kept.rgba);
 }
 
 TEST(ImageCache, AnIncomingScenesShownImagesAreDecodedWhenItComesOn) {

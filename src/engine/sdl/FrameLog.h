@@ -35,6 +35,7 @@ struct DrawCommand {
     SDL_Rect clip{0, 0, 0, 0};
     size_t first = 0, count = 0;
     SDL_Rect bounds{0, 0, 0, 0}; // the frame pixels it may change
+    int tileW = 0, tileH = 0;    // Copy: the texture, a picture of one colour, tiles `dst`
 };
 
 class FrameLog {

@@ -310,16 +310,17 @@ bool SdlHost::saveScreenshot(tw::Engine& engine, const std::string& pngPath) {
     m.drawFrame(engine);
     int w = 0, h = 0;
     m.outputSize(w, h);
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    // In the byte order of PNG's rows (RGBA), which SDL_image writes without a copy of its own.
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool saved = false;
     if (shot) {
-        if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+        if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                                  shot->pitch) == 0) {
             // The frame is opaque; no stray alpha reaches the file.
             SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
             auto* px = static_cast<Uint32*>(shot->pixels);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) px[y * (shot->pitch / 4) + x] |= 0xff000000u;
+                for (int x = 0; x < w; ++x) px[y * (shot->pitch / 4) + x] |= shot->format->Amask;
             // Closed by hand: a full disk often shows only when the file is closed, which
             // IMG_SavePNG would not report.
             if (SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb")) {

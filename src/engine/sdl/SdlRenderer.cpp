@@ -226,7 +226,9 @@ void SdlRenderer::execute(const DrawCommand& c, const FrameLog& log, const SDL_R
         SDL_SetTextureColorMod(c.texture, c.tint.r, c.tint.g, c.tint.b);
         SDL_SetTextureAlphaMod(c.texture, c.tint.a);
         SDL_SetTextureBlendMode(c.texture, c.blend);
-        if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
+        if (c.tileW > 0)
+            drawTiles(c, cut);
+        else if (c.angle == 0 && c.flip == SDL_FLIP_NONE)
             SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
         else
             SDL_RenderCopyExF(renderer_, c.texture, &c.src, &c.dst, c.angle, nullptr,
@@ -262,6 +264,22 @@ void SdlRenderer::execute(const DrawCommand& c, const FrameLog& log, const SDL_R
     }
 }
 
+void SdlRenderer::drawTiles(const DrawCommand& c, const SDL_Rect* cut) {
+    // One colour, unscaled: each tile blends as the same part of a whole copy would.
+    const int x0 = static_cast<int>(c.dst.x), y0 = static_cast<int>(c.dst.y);
+    const int x1 = x0 + static_cast<int>(c.dst.w), y1 = y0 + static_cast<int>(c.dst.h);
+    SDL_Rect reach{0, 0, frameW_, frameH_};
+    if (cut && !SDL_IntersectRect(cut, &reach, &reach)) return;
+    const int firstX = x0 + std::max(0, (reach.x - x0) / c.tileW) * c.tileW;
+    const int firstY = y0 + std::max(0, (reach.y - y0) / c.tileH) * c.tileH;
+    for (int y = firstY; y < y1 && y < reach.y + reach.h; y += c.tileH)
+        for (int x = firstX; x < x1 && x < reach.x + reach.w; x += c.tileW) {
+            const SDL_Rect part{0, 0, std::min(c.tileW, x1 - x), std::min(c.tileH, y1 - y)};
+            const SDL_FRect to{float(x), float(y), float(part.w), float(part.h)};
+            SDL_RenderCopyF(renderer_, c.texture, &part, &to);
+        }
+}
+
 void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0, float x1,
                        float y1, float u0, float v0, float u1, float v1, tw::Color4B tint) {
     tw::Affine p = frame_ * world;
@@ -272,6 +290,8 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
     SDL_Rect src{static_cast<int>(std::lround(su0)), static_cast<int>(std::lround(sv0)),
                  static_cast<int>(std::lround(su1 - su0)),
                  static_cast<int>(std::lround(sv1 - sv0))};
+    // An image of one colour is a tile of it: any part of it draws as that part of the image.
+    if (tex.uniform && src.w > 0 && src.h > 0) src = {0, 0, tex.pixels->w, tex.pixels->h};
     DrawCommand c;
     c.kind = DrawCommand::Kind::Copy;
     c.texture = tex.texture;
@@ -307,6 +327,7 @@ void SdlRenderer::quad(Texture& tex, const tw::Affine& world, float x0, float y0
             if (copy.texture != tex.texture) {
                 c.texture = copy.texture, c.content = copy.content;
                 src = {0, 0, ix1 - ix0, iy1 - iy0};
+                c.tileW = copy.tileW, c.tileH = copy.tileH;
             }
             if (copy.tinted) tint = kPlain;
         }
@@ -418,7 +439,11 @@ void SdlRenderer::drawImages(const std::string& name, const tw::Affine& world,
     if (software_ && tex->pixels && canBlendInto(frameSurface_)) {
         // Straight into the frame: SDL's software renderer would turn each copy through
         // temporary surfaces and tint it through its slowest blitter.
-        if (!tex->mips) tex->mips = std::make_unique<MipChain>(tex->pixels);
+        if (!tex->mips) {
+            SDL_Surface* whole = wholePicture(*tex);
+            tex->mips = std::make_unique<MipChain>(whole);
+            if (whole != tex->pixels) SDL_FreeSurface(whole);
+        }
         const float w = static_cast<float>(tex->mips->width()),
                     h = static_cast<float>(tex->mips->height());
         auto& soft = log_.quads();

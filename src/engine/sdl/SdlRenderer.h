@@ -8,9 +8,11 @@
 //
 // An image is decoded once for the image set drawn and held while a node of the running scenes
 // names it: as a texture, which with the software renderer is also the pixels that scaled copies
-// and particles are made from. Once a scene has been replaced, images no node names any more
-// are kept for a while in a small cache of recent ones, so that going back to a screen just left
-// does not decode its images again; beyond that they are let go.
+// and particles are made from (an image of one colour, a dimmer, as a small tile of it). Once a
+// scene has been replaced, the images no node names any more are kept in a small cache, so that
+// going back to the screen just left does not decode them again; those of screens left before
+// are let go. A scaled copy is kept only while frames draw it, and made again as it was when
+// they do again.
 #pragma once
 
 #include "engine/Renderer.h"
@@ -66,8 +68,8 @@ public:
     // only from its midpoint).
     void useImages(const std::vector<std::string>& names, const std::vector<std::string>& shown);
     tw::ImageCounts imageCounts() const;
-    // The cache of recent images holds at most `images` of them and `bytes` of their pixels
-    // (the oldest are let go first).
+    // The cache of the screen left last holds at most `images` of them and `bytes` of their
+    // pixels (the oldest are let go first).
     void setRecentLimits(size_t images, size_t bytes) {
         recentMost_ = images, recentBytesMost_ = bytes;
         trimRecent();
@@ -86,6 +88,8 @@ private:
         SDL_Texture* margined = nullptr; // the same between clear rows, for triangles
         uint64_t content = 0;
         unsigned long long lastUsed = 0;
+        bool kept = false, marginedKept = false; // made and kept for this size
+        int tileW = 0, tileH = 0;                // `texture` is a tile of the copy's one colour
     };
     struct Texture {
         SDL_Texture* texture = nullptr;
@@ -99,21 +103,32 @@ private:
         std::map<std::tuple<int, int, uint32_t>, Scaled> scaled; // by width, height, tint
         std::unique_ptr<MipChain> mips;  // made on first use in a batch (software rendering only)
         SDL_Texture* margined = nullptr; // see margined()
+        // The image is of one colour (a dimmer), held as a tile of kTile pixels at most: SDL
+        // draws any part of it, at any size, as it draws the whole (software rendering only).
+        bool uniform = false;
     };
     struct Recent {
         std::string name;
         Texture texture;
+        unsigned long long letGoAt = 0; // the scene change that let go of it (see releases_)
     };
     // What a copy draws from: the texture, or a copy already scaled and perhaps tinted.
     struct Source {
         SDL_Texture* texture = nullptr;
         uint64_t content = 0;
-        bool tinted = false; // the tint is in the copy's pixels; draw it untinted
+        bool tinted = false;      // the tint is in the copy's pixels; draw it untinted
+        int tileW = 0, tileH = 0; // a tile of the copy's one colour
     };
+    static constexpr int kTile = 256;
 
     // Textures (SdlTextures.cpp).
     static void release(Texture& t);
+    // Lets go of an image's scaled copies, or of them and its pixels, but remembers the sizes
+    // they were made for, so that they are made again as they were.
+    static void dropCopies(Texture& t);
+    static void letGo(Texture& t);
     static void destroy(const Scaled& copy); // its textures
+    // Images held and the cache of recent ones (SdlImages.cpp).
     Texture* image(const std::string& name);
     Texture decode(const std::string& name);
     void trimRecent();
@@ -135,8 +150,15 @@ private:
     static constexpr int kMargin = 1;
     SDL_Texture* margined(Texture& tex);
     // A new texture of the image filtered to w × h pixels and tinted, between `margin` clear rows
-    // above and below, or null.
-    SDL_Texture* stretched(const Texture& tex, int w, int h, tw::Color4B tint, int margin = 0);
+    // above and below, or null. With `tile`, an image of one colour gives a tile of the copy's.
+    SDL_Texture* stretched(const Texture& tex, int w, int h, tw::Color4B tint, int margin = 0,
+                           bool tile = false);
+    // The ARGB8888 picture of such a copy (without its margins).
+    SDL_Surface* copyPixels(const Texture& tex, int w, int h, tw::Color4B tint, int margin,
+                            bool same);
+    // The whole image's pixels: `tex.pixels`, or for an image of one colour a new surface of
+    // its size (freed by the caller when it is not `tex.pixels`).
+    SDL_Surface* wholePicture(const Texture& tex);
     uint64_t newContent() { return ++contents_; }
 
     // Drawing.
@@ -150,6 +172,7 @@ private:
     void emit(DrawCommand c);
     // Draws a command of `log`, inside `area` when given.
     void execute(const DrawCommand& c, const FrameLog& log, const SDL_Rect* area);
+    void drawTiles(const DrawCommand& c, const SDL_Rect* cut);
     bool logging() const { return software_ && changesOnly_ && canBlendInto(frameSurface_); }
     // The picture under the particles (see under_): copied from the frame, and back into it.
     void keepUnder(size_t commands);
@@ -169,7 +192,10 @@ private:
     unsigned long long frameNo_ = 0;
     uint64_t contents_ = 0;
     std::map<std::string, Texture> images_; // in use
-    std::list<Recent> recent_;              // let go of by the scenes, the latest first
+    // Let go of by the scenes, the latest first; past the limits only what they were drawn at
+    // is kept (an entry without a texture), while it matters (see end()).
+    std::list<Recent> recent_;
+    unsigned long long releases_ = 0; // scene changes that let go of images
     // At most this many images, and this many bytes of them, stay in the cache of recent images.
     static constexpr size_t kRecentImages = 48, kRecentBytes = size_t{24} << 20;
     size_t recentMost_ = kRecentImages, recentBytesMost_ = kRecentBytes;

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace tw::sdl {
 namespace {
-// Text textures and scaled copies unused for this many frames are destroyed.
-constexpr unsigned long long kKeepFrames = 90;
+// Text textures and the sizes of scaled copies unused for this many frames are forgotten; a
+// copy itself goes once it has not been drawn for kIdleFrames.
+constexpr unsigned long long kKeepFrames = 90, kIdleFrames = 1;
 constexpr tw::Color4B kPlain{255, 255, 255, 255};
 
 uint32_t packed(tw::Color4B c) {
@@ -110,6 +112,33 @@ SDL_Surface* asArgb(SDL_Surface* s) {
                : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
 }
 
+// The value all pixels of `s` share, when they share one (32-bit pixels, no colour key).
+std::optional<Uint32> oneColour(SDL_Surface* s) {
+    if (s->format->BytesPerPixel != 4 || SDL_HasColorKey(s) || SDL_MUSTLOCK(s) || s->w <= 0 ||
+        s->h <= 0)
+        return std::nullopt;
+    const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                    static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] != first) return std::nullopt;
+    }
+    return first;
+}
+
+// w × h pixels of `format`, all `value` but `margin` clear rows above and below.
+SDL_Surface* filled(int w, int h, int margin, Uint32 format, Uint32 value) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * margin, 32, format);
+    if (!s) return nullptr;
+    for (int y = margin; y < margin + h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              static_cast<size_t>(y) * s->pitch);
+        std::fill(row, row + w, value);
+    }
+    return s;
+}
+
 bool allOpaque(const SDL_Surface* s) {
     const Uint32 mask = s->format->Amask;
     if (mask == 0) return true;
@@ -122,15 +151,25 @@ bool allOpaque(const SDL_Surface* s) {
     return true;
 }
 
-// The bytes of a picture of w × h pixels.
-size_t bytesOf(int w, int h) {
-    return static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)) * 4;
-}
 } // namespace
 
 void SdlRenderer::destroy(const Scaled& copy) {
     if (copy.texture) SDL_DestroyTexture(copy.texture);
     if (copy.margined) SDL_DestroyTexture(copy.margined);
+}
+
+void SdlRenderer::dropCopies(Texture& t) {
+    for (auto& [size, copy] : t.scaled) {
+        destroy(copy);
+        copy.texture = copy.margined = nullptr;
+    }
+}
+
+void SdlRenderer::letGo(Texture& t) {
+    dropCopies(t);
+    auto sizes = std::move(t.scaled);
+    release(t);
+    t.scaled = std::move(sizes);
 }
 
 void SdlRenderer::release(Texture& t) {
@@ -153,7 +192,19 @@ SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
     Texture t;
     // With a GPU the texture is all there is; the software renderer's is also the pixels that
     // scaled copies are made from, so that an image is held once.
-    t.texture = software_ ? softwareTexture(renderer_, s, t.pixels) : upload(renderer_, s);
+    if (!software_) {
+        t.texture = upload(renderer_, s);
+    } else if (std::optional<Uint32> colour =
+                   (s->w > kTile || s->h > kTile) ? oneColour(s) : std::nullopt) {
+        if (SDL_Surface* tile = filled(std::min(s->w, kTile), std::min(s->h, kTile), 0,
+                                       s->format->format, *colour)) {
+            t.texture = softwareTexture(renderer_, tile, t.pixels);
+            t.uniform = t.texture != nullptr;
+            SDL_FreeSurface(tile);
+        }
+    } else {
+        t.texture = softwareTexture(renderer_, s, t.pixels);
+    }
     if (!t.texture) return t;
     t.content = newContent();
     t.width = s->w;
@@ -163,12 +214,11 @@ SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
     return t;
 }
 
-SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h, tw::Color4B tint,
-                                    int margin) {
+SDL_Surface* SdlRenderer::copyPixels(const Texture& tex, int w, int h, tw::Color4B tint, int margin,
+                                     bool same) {
     // The copy is ARGB8888. A stretch treats the four bytes of a pixel alike, so an image of
     // another byte order is stretched as it is and only the (smaller) result converted; a copy
     // of the same size blends the image over a clear picture, which takes ARGB8888 itself.
-    const bool same = w == tex.width && h == tex.height;
     SDL_Surface* from = same ? asArgb(tex.pixels) : tex.pixels;
     SDL_Surface* out =
         from ? SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * margin, 32, from->format->format)
@@ -183,28 +233,59 @@ SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h, tw::Color4
         out = argb;
         ok = out != nullptr;
     }
+    if (ok) tintPixels(out, tint);
+    if (!ok && out) SDL_FreeSurface(out);
+    return ok ? out : nullptr;
+}
+
+SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h, tw::Color4B tint, int margin,
+                                    bool tile) {
+    const bool same = w == tex.width && h == tex.height;
+    SDL_Surface* out = nullptr;
+    if (tex.uniform) {
+        // One colour: the copy's colour is what making the copy gives on a piece of the image,
+        // and fills it, or a tile of it.
+        const int pw = std::min(w, tex.pixels->w), ph = std::min(h, tex.pixels->h);
+        if (SDL_Surface* piece = copyPixels(tex, pw, ph, tint, 0, same)) {
+            const Uint32 colour = *static_cast<const Uint32*>(piece->pixels);
+            SDL_FreeSurface(piece);
+            out = tile ? filled(std::min(w, kTile), std::min(h, kTile), 0, SDL_PIXELFORMAT_ARGB8888,
+                                colour)
+                       : filled(w, h, margin, SDL_PIXELFORMAT_ARGB8888, colour);
+        }
+    } else {
+        out = copyPixels(tex, w, h, tint, margin, same);
+    }
     SDL_Texture* result = nullptr;
-    if (ok) {
-        tintPixels(out, tint);
+    if (out) {
         result = SDL_CreateTextureFromSurface(renderer_, out);
         if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(out);
     }
-    if (out) SDL_FreeSurface(out);
     return result;
+}
+
+SDL_Surface* SdlRenderer::wholePicture(const Texture& tex) {
+    if (!tex.uniform || !tex.pixels) return tex.pixels;
+    return filled(tex.width, tex.height, 0, tex.pixels->format->format,
+                  *static_cast<const Uint32*>(tex.pixels->pixels));
 }
 
 SDL_Texture* SdlRenderer::margined(Texture& tex) {
     if (tex.margined || !tex.pixels) return tex.margined;
     // The same pixels (a triangle is drawn alike from any byte order), between clear rows.
-    if (SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height + 2 * kMargin,
-                                                          32, SDL_PIXELFORMAT_ARGB8888)) {
-        if (SDL_ConvertPixels(tex.width, tex.height, tex.pixels->format->format, tex.pixels->pixels,
-                              tex.pixels->pitch, SDL_PIXELFORMAT_ARGB8888,
-                              static_cast<Uint8*>(out->pixels) + kMargin * out->pitch,
-                              out->pitch) == 0)
-            tex.margined = upload(renderer_, out);
-        SDL_FreeSurface(out);
-    }
+    SDL_Surface* whole = wholePicture(tex);
+    SDL_Surface* out = whole
+                           ? SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height + 2 * kMargin,
+                                                            32, SDL_PIXELFORMAT_ARGB8888)
+                           : nullptr;
+    if (out &&
+        SDL_ConvertPixels(tex.width, tex.height, whole->format->format, whole->pixels, whole->pitch,
+                          SDL_PIXELFORMAT_ARGB8888,
+                          static_cast<Uint8*>(out->pixels) + kMargin * out->pitch, out->pitch) == 0)
+        tex.margined = upload(renderer_, out);
+    if (out) SDL_FreeSurface(out);
+    if (whole && whole != tex.pixels) SDL_FreeSurface(whole);
     return tex.margined;
 }
 
@@ -224,19 +305,31 @@ SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B t
     copy.lastUsed = frameNo_;
     const bool tinted = tint != kPlain;
     const int margin = triangles ? kMargin : 0;
+    if (tex.uniform && once) {
+        // Turned, a copy of one colour is made whole for each frame; it draws as a kept one.
+        SDL_Texture* single = stretched(tex, w, h, tint, margin);
+        if (!single) return direct;
+        transient_.push_back(single);
+        if (!copy.content) copy.content = newContent();
+        return {single, copy.content, tinted};
+    }
     SDL_Texture*& kept = triangles ? copy.margined : copy.texture;
-    if (kept) return {kept, copy.content, tinted};
-    if (!seenRecently) {
+    bool& wasKept = triangles ? copy.marginedKept : copy.kept;
+    if (kept) return {kept, copy.content, tinted, copy.tileW, copy.tileH};
+    // One kept before and let go of while not drawn is made again at once.
+    if (!seenRecently && !wasKept) {
         if (!once) return direct;
         SDL_Texture* single = stretched(tex, w, h, tint, margin);
         if (!single) return direct;
         transient_.push_back(single);
         return {single, newContent(), tinted};
     }
-    kept = stretched(tex, w, h, tint, margin);
+    kept = stretched(tex, w, h, tint, margin, tex.uniform);
     if (!kept) return direct;
+    wasKept = true;
+    if (tex.uniform) copy.tileW = std::min(w, kTile), copy.tileH = std::min(h, kTile);
     if (!copy.content) copy.content = newContent(); // the same picture either way
-    return {kept, copy.content, tinted};
+    return {kept, copy.content, tinted, copy.tileW, copy.tileH};
 }
 
 size_t SdlRenderer::scaledCopies() const {
@@ -261,106 +354,21 @@ void SdlRenderer::end() {
             ++it;
         }
     }
-    auto dropStale = [&](Texture& tex) {
-        std::erase_if(tex.scaled, [&](auto& entry) {
-            if (!stale(entry.second.lastUsed)) return false;
-            destroy(entry.second);
-            return true;
-        });
+    // A size not drawn for a while is forgotten. Its copy goes sooner, once the last frames did
+    // not draw it, and is made again as it was when they do.
+    auto age = [&](Texture& tex) {
+        for (auto it = tex.scaled.begin(); it != tex.scaled.end();) {
+            Scaled& copy = it->second;
+            if (copy.lastUsed + kIdleFrames < frameNo_) {
+                destroy(copy);
+                copy.texture = copy.margined = nullptr;
+            }
+            it = stale(copy.lastUsed) ? tex.scaled.erase(it) : std::next(it);
+        }
     };
-    for (auto& [name, tex] : images_) dropStale(tex);
-    for (Recent& r : recent_) dropStale(r.texture);
+    for (auto& [name, tex] : images_) age(tex);
+    for (Recent& r : recent_) age(r.texture);
     trimRecent();
-}
-
-SdlRenderer::Texture SdlRenderer::decode(const std::string& name) {
-    Texture t;
-    auto path = resources_ ? resources_->imagePathOf(name, density_) : std::filesystem::path{};
-    std::error_code ec;
-    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-        ++decodes_;
-        if (SDL_Surface* s = IMG_Load(path.string().c_str())) {
-            t = makeTexture(s);
-            SDL_FreeSurface(s);
-        }
-        if (!t.texture) tw::log("cannot load image \"%s\": %s", name.c_str(), SDL_GetError());
-    } // a missing image is already reported by Resources when its size is asked
-    return t;
-}
-
-SdlRenderer::Texture* SdlRenderer::image(const std::string& name) {
-    auto it = images_.find(name);
-    if (it == images_.end()) {
-        auto recent = std::find_if(recent_.begin(), recent_.end(),
-                                   [&](const Recent& r) { return r.name == name; });
-        Texture t;
-        if (recent != recent_.end()) {
-            t = std::move(recent->texture);
-            recent_.erase(recent);
-        } else {
-            t = decode(name);
-        }
-        it = images_.emplace(name, std::move(t)).first;
-    }
-    return it->second.texture ? &it->second : nullptr;
-}
-
-void SdlRenderer::useImages(const std::vector<std::string>& names,
-                            const std::vector<std::string>& shown) {
-    for (auto it = images_.begin(); it != images_.end();) {
-        if (std::binary_search(names.begin(), names.end(), it->first)) {
-            ++it;
-            continue;
-        }
-        // Its scaled copies go with it, and age as they would have (see end()).
-        if (it->second.texture) recent_.push_front({it->first, std::move(it->second)});
-        it = images_.erase(it);
-    }
-    // Named again: back from the cache (a hidden node's image too), or decoded when shown.
-    for (auto it = recent_.begin(); it != recent_.end();) {
-        if (std::binary_search(names.begin(), names.end(), it->name)) {
-            images_.emplace(it->name, std::move(it->texture));
-            it = recent_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const std::string& name : shown) image(name);
-    trimRecent();
-}
-
-size_t SdlRenderer::bytesHeld(const Texture& t) {
-    size_t bytes = bytesOf(t.width, t.height);
-    for (const auto& [size, copy] : t.scaled)
-        bytes += bytesOf(std::get<0>(size), std::get<1>(size)) *
-                 ((copy.texture ? 1 : 0) + (copy.margined ? 1 : 0));
-    return bytes;
-}
-
-void SdlRenderer::trimRecent() {
-    size_t count = recent_.size(), bytes = 0;
-    for (const Recent& r : recent_) bytes += bytesHeld(r.texture);
-    // The oldest go first. One drawn in the last frames (it still has scaled copies, or sizes
-    // waiting for one) stays until those have aged out, so that it draws as it did.
-    for (auto it = recent_.end();
-         it != recent_.begin() && (count > recentMost_ || bytes > recentBytesMost_);) {
-        --it;
-        if (!it->texture.scaled.empty()) continue;
-        bytes -= bytesHeld(it->texture);
-        --count;
-        release(it->texture);
-        it = recent_.erase(it);
-    }
-}
-
-tw::ImageCounts SdlRenderer::imageCounts() const {
-    tw::ImageCounts counts;
-    for (const auto& [name, t] : images_)
-        if (t.texture) ++counts.inUse, counts.bytes += bytesHeld(t);
-    for (const Recent& r : recent_) counts.bytes += bytesHeld(r.texture);
-    counts.recent = recent_.size();
-    counts.decodes = decodes_;
-    return counts;
 }
 
 SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
