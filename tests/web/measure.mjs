@@ -5,12 +5,13 @@
 //          downloads too) until the game starts and until the menu takes taps, by kind of file,
 //          and how soon a tap on the first pack shows the level select;
 // frames:  frame times on the busiest level at 1080 × 2340, solved by taps;
-// memory:  the page's memory after one and after ten levels played by taps with the solver's moves.
+// memory:  the page's memory and the GPU process's after one, ten and thirty levels played by taps
+//          with the solver's moves.
 // (An offline second visit is a browser test.)
 import {readFileSync} from "node:fs";
 import * as h from "./harness.mjs";
 
-h.hardLimit(1200);
+h.hardLimit(2400);
 const tally = [];
 const address = await h.serve(h.site, tally);
 const browser = await h.launch();
@@ -56,8 +57,9 @@ async function closePage(page) {
   await page.context_.close();
 }
 
-// Plays `level` of `pack` by taps with the solver's moves, from the level's first frame.
-async function playLevel(page, pack, level) {
+// Plays `level` of `pack` by taps with the solver's moves, from the level's first frame, waiting
+// `lift` and `land` seconds of game time after each of a move's two taps.
+async function playLevel(page, pack, level, lift = 0.3, land = 0.5) {
   // On the way from the last level's panel: its next button, and after some levels the game's
   // request for a rating, which "later" declines (the panel's next is needed again after it).
   let tapped = -10;
@@ -80,9 +82,9 @@ async function playLevel(page, pack, level) {
   const stands = (await h.dump(page)).nodes.filter((n) => /^stand_\d+_new\.png$/.test(n.image || ""));
   for (const [from, to] of h.solve(pack, level)) {
     await h.tap(page, ...h.centre(stands[from]));
-    await h.gameWait(page, 0.3);
+    await h.gameWait(page, lift);
     await h.tap(page, ...h.centre(stands[to]));
-    await h.gameWait(page, 0.5);
+    await h.gameWait(page, land);
   }
   return stands.length;
 }
@@ -180,8 +182,8 @@ if (run("frames")) {
   await closePage(page);
 }
 
-// 3. Memory after one and after ten levels of the first pack, each solved by taps and left by
-// the level-complete panel's next button.
+// 3. Memory after one, ten and thirty levels of the first pack, each solved by taps (as soon as
+// a move lets the next tap act) and left by the level-complete panel's next button.
 if (run("memory")) {
   const page = await freshPage({width: 540, height: 960, scale: 1},
                                JSON.stringify({isBallSortDemo: true}));
@@ -221,11 +223,12 @@ if (run("memory")) {
   await page.goto(address);
   await h.waitForScreen(page, "LMBallSort", 4.5, 30);
   await h.tap(page, ...h.centre(h.findImage(await h.dump(page), "bsp_m_0.png")));
-  for (let level = 1; level <= 10; ++level) {
-    await playLevel(page, 0, level);
+  for (let level = 1; level <= 30; ++level) {
+    // A lift keeps the hand busy 0.05 s, a move 0.18 s.
+    await playLevel(page, 0, level, 0.1, 0.25);
     // The panel takes input after 1.8 s; the next level's wait taps its next button.
     await h.gameWait(page, 3.5);
-    if (level === 1 || level === 10) await memory(`after ${level} level${level > 1 ? "s" : ""}`);
+    if ([1, 10, 30].includes(level)) await memory(`after ${level} level${level > 1 ? "s" : ""}`);
   }
   await closePage(page);
 }

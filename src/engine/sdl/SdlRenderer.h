@@ -153,7 +153,8 @@ private:
     // above and below, or null. With `tile`, an image of one colour gives a tile of the copy's.
     SDL_Texture* stretched(const Texture& tex, int w, int h, tw::Color4B tint, int margin = 0,
                            bool tile = false);
-    // The ARGB8888 picture of such a copy (without its margins).
+    // The picture of such a copy, between its margins, in ARGB8888 bytes (the surface may be
+    // labelled ABGR8888, whose stretch gave them); `same`: of the image's own size.
     SDL_Surface* copyPixels(const Texture& tex, int w, int h, tw::Color4B tint, int margin,
                             bool same);
     // The whole image's pixels: `tex.pixels`, or for an image of one colour a new surface of

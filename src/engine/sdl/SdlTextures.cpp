@@ -14,9 +14,11 @@
 
 namespace tw::sdl {
 namespace {
-// Text textures and the sizes of scaled copies unused for this many frames are forgotten; a
-// copy itself goes once it has not been drawn for kIdleFrames.
+// Text textures and the sizes of scaled copies unused for this many frames are forgotten. A copy
+// of an eighth of the frame or more goes sooner, once it has not been drawn for kIdleFrames (a
+// small one may come back soon, as the steps of a pulse do, and costs little to keep).
 constexpr unsigned long long kKeepFrames = 90, kIdleFrames = 1;
+constexpr int kLargeCopy = 8; // of the frame's area
 constexpr tw::Color4B kPlain{255, 255, 255, 255};
 
 uint32_t packed(tw::Color4B c) {
@@ -103,6 +105,18 @@ SDL_Texture* softwareTexture(SDL_Renderer* r, SDL_Surface* s, SDL_Surface*& pixe
     }
     if (t) setUp(t);
     return t;
+}
+
+// Turns ABGR8888 pixels into ARGB8888 ones where they are: red and blue trade places.
+void swapRedAndBlue(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+        }
+    }
 }
 
 // `s` in ARGB8888 (a new surface, or `s` itself when it is already).
@@ -227,7 +241,9 @@ SDL_Surface* SdlRenderer::copyPixels(const Texture& tex, int w, int h, tw::Color
     bool ok = out && (same ? SDL_BlitSurface(from, nullptr, out, &picture) == 0
                            : SDL_SoftStretchLinear(from, nullptr, out, &picture) == 0);
     if (from && from != tex.pixels) SDL_FreeSurface(from);
-    if (ok && out->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    if (ok && out->format->format == SDL_PIXELFORMAT_ABGR8888) {
+        swapRedAndBlue(out); // ARGB8888 bytes from here on, whatever the surface says
+    } else if (ok && out->format->format != SDL_PIXELFORMAT_ARGB8888) {
         SDL_Surface* argb = asArgb(out);
         SDL_FreeSurface(out);
         out = argb;
@@ -256,12 +272,17 @@ SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h, tw::Color4
     } else {
         out = copyPixels(tex, w, h, tint, margin, same);
     }
-    SDL_Texture* result = nullptr;
-    if (out) {
-        result = SDL_CreateTextureFromSurface(renderer_, out);
-        if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
-        SDL_FreeSurface(out);
+    // What SDL_CreateTextureFromSurface makes of an ARGB8888 surface.
+    SDL_Texture* result = out ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STATIC, out->w, out->h)
+                              : nullptr;
+    if (result && SDL_UpdateTexture(result, nullptr, out->pixels, out->pitch) == 0) {
+        SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
+    } else if (result) {
+        SDL_DestroyTexture(result);
+        result = nullptr;
     }
+    if (out) SDL_FreeSurface(out);
     return result;
 }
 
@@ -279,10 +300,11 @@ SDL_Texture* SdlRenderer::margined(Texture& tex) {
                            ? SDL_CreateRGBSurfaceWithFormat(0, tex.width, tex.height + 2 * kMargin,
                                                             32, SDL_PIXELFORMAT_ARGB8888)
                            : nullptr;
-    if (out &&
-        SDL_ConvertPixels(tex.width, tex.height, whole->format->format, whole->pixels, whole->pitch,
-                          SDL_PIXELFORMAT_ARGB8888,
-                          static_cast<Uint8*>(out->pixels) + kMargin * out->pitch, out->pitch) == 0)
+    if (out && SDL_ConvertPixels(tex.width, tex.height, whole->format->format, whole->pixels,
+                                 whole->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                 static_cast<Uint8*>(out->pixels) +
+                                     static_cast<size_t>(kMargin) * out->pitch,
+                                 out->pitch) == 0)
         tex.margined = upload(renderer_, out);
     if (out) SDL_FreeSurface(out);
     if (whole && whole != tex.pixels) SDL_FreeSurface(whole);
@@ -359,7 +381,9 @@ void SdlRenderer::end() {
     auto age = [&](Texture& tex) {
         for (auto it = tex.scaled.begin(); it != tex.scaled.end();) {
             Scaled& copy = it->second;
-            if (copy.lastUsed + kIdleFrames < frameNo_) {
+            const auto [w, h, tint] = it->first;
+            if (copy.lastUsed + kIdleFrames < frameNo_ &&
+                static_cast<long long>(w) * h * kLargeCopy >= frameArea_) {
                 destroy(copy);
                 copy.texture = copy.margined = nullptr;
             }
