@@ -1,13 +1,16 @@
 // Frames drawn by SDL's software renderer: particles blended straight into the frame look like
-// the same copies drawn one by one, and a frame drawn only where it changed is the frame drawn
-// whole, whatever moved, turned, faded, changed order, appeared or went, and while particles
-// move over a board that stays still for a while, then changes under them or over them.
+// the same copies drawn one by one (from halves of their image, in whatever byte order it
+// came), a frame drawn only where it changed is the frame drawn whole, whatever moved, turned,
+// faded, changed order, appeared or went, and while particles move over a board that stays still
+// for a while, then changes under them or over them, and sprites turned on an unevenly scaled
+// frame read only their own pixels.
 #include "SdlStage.h"
 
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Particles.h"
 #include "engine/Renderer.h"
+#include "engine/sdl/SoftQuads.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,26 @@ TEST(SoftFrames, AFrameDrawnWhereItChangedIsTheFrameDrawnWhole) {
         ASSERT_EQ(differing, 0);
     }
     EXPECT_TRUE(partial); // most frames were drawn in part
+}
+
+TEST(SoftFrames, AnImageOfEitherByteOrderGivesTheSameHalvesEachMadeWhenFirstDrawnFrom) {
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(argb, nullptr);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            static_cast<Uint32*>(argb->pixels)[y * argb->pitch / 4 + x] =
+                Uint32(40 + 12 * x) << 24 | Uint32(200 - 9 * x) << 16 | Uint32(30 * y) << 8 |
+                Uint32(7 * x + 5 * y);
+    SDL_Surface* abgr = SDL_ConvertSurfaceFormat(argb, SDL_PIXELFORMAT_ABGR8888, 0);
+    ASSERT_NE(abgr, nullptr);
+    tw::sdl::MipChain a(argb), b(abgr);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(abgr);
+    ASSERT_EQ(a.levelCount(), 5u); // 16 × 8 down to 1 × 1
+    EXPECT_EQ(a.levelsMade(), 1u);
+    EXPECT_EQ(a.level(2).w, 4);
+    EXPECT_EQ(a.levelsMade(), 3u);
+    for (size_t k = 0; k < a.levelCount(); ++k) EXPECT_EQ(a.level(k).pixels, b.level(k).pixels);
 }
 
 #if GTEST_HAS_DEATH_TEST && defined(__GLIBC__)

@@ -14,9 +14,9 @@
 
 namespace tw::sdl {
 namespace {
-// Text textures and the sizes of scaled copies unused for this many frames are forgotten. A copy
-// of an eighth of the frame or more goes sooner, once it has not been drawn for kIdleFrames (a
-// small one may come back soon, as the steps of a pulse do, and costs little to keep).
+// The sizes of scaled copies unused for this many frames are forgotten. A copy of an eighth of
+// the frame or more goes sooner, once it has not been drawn for kIdleFrames (a small one may come
+// back soon, as the steps of a pulse do, and costs little to keep), and so does a line of text.
 constexpr unsigned long long kKeepFrames = 90, kIdleFrames = 1;
 constexpr int kLargeCopy = 8; // of the frame's area
 constexpr tw::Color4B kPlain{255, 255, 255, 255};
@@ -368,8 +368,11 @@ size_t SdlRenderer::scaledCopies() const {
 void SdlRenderer::end() {
     ++frameNo_;
     auto stale = [&](unsigned long long lastUsed) { return lastUsed + kKeepFrames < frameNo_; };
+    // A line of text comes back as it was, rasterised again; one drawn from scaled copies
+    // keeps their sizes as long as an image does.
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (stale(it->second.lastUsed)) {
+        const Texture& t = it->second;
+        if (stale(t.lastUsed) || (t.scaled.empty() && t.lastUsed + kIdleFrames < frameNo_)) {
             release(it->second);
             it = texts_.erase(it);
         } else {
