@@ -310,24 +310,42 @@ bool SdlHost::saveScreenshot(tw::Engine& engine, const std::string& pngPath) {
     m.drawFrame(engine);
     int w = 0, h = 0;
     m.outputSize(w, h);
-    // In the byte order of PNG's rows (RGBA), which SDL_image writes without a copy of its own.
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     bool saved = false;
-    if (shot) {
-        if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                                 shot->pitch) == 0) {
-            // The frame is opaque; no stray alpha reaches the file.
-            SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
-            auto* px = static_cast<Uint32*>(shot->pixels);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) px[y * (shot->pitch / 4) + x] |= shot->format->Amask;
-            // Closed by hand: a full disk often shows only when the file is closed, which
-            // IMG_SavePNG would not report.
-            if (SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb")) {
-                saved = IMG_SavePNG_RW(shot, out, 0) == 0;
-                saved = SDL_RWclose(out) == 0 && saved;
-            }
+    // In the byte order of PNG's rows (RGBA), which SDL_image writes without a copy of its own.
+    auto write = [&](SDL_Surface* rgba) {
+        // The frame is opaque; no stray alpha reaches the file.
+        SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < rgba->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) +
+                                                  static_cast<size_t>(y) * rgba->pitch);
+            for (int x = 0; x < rgba->w; ++x) row[x] |= rgba->format->Amask;
         }
+        // Closed by hand: a full disk often shows only when the file is closed, which
+        // IMG_SavePNG would not report.
+        if (SDL_RWops* out = SDL_RWFromFile(pngPath.c_str(), "wb")) {
+            saved = IMG_SavePNG_RW(rgba, out, 0) == 0;
+            saved = SDL_RWclose(out) == 0 && saved;
+        }
+    };
+    SDL_Surface* frame = m.target;
+    if (frame && frame->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(frame) &&
+        SDL_PIXELFORMAT_RGBA32 == SDL_PIXELFORMAT_ABGR8888) {
+        // Off screen the frame is ours: it is saved where it is, its red and blue traded for
+        // the file and back (the alpha it is left with plays no part in what is drawn over it),
+        // instead of copied.
+        SDL_RenderFlush(m.renderer);
+        swapRedAndBlue(frame);
+        if (SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(
+                frame->pixels, frame->w, frame->h, 32, frame->pitch, SDL_PIXELFORMAT_RGBA32)) {
+            write(rgba);
+            SDL_FreeSurface(rgba);
+        }
+        swapRedAndBlue(frame);
+    } else if (SDL_Surface* shot =
+                   SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)) {
+        if (SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                 shot->pitch) == 0)
+            write(shot);
         SDL_FreeSurface(shot);
     }
     if (!saved) tw::log("cannot save \"%s\": %s", pngPath.c_str(), SDL_GetError());

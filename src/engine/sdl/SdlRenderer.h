@@ -31,6 +31,10 @@
 
 namespace tw::sdl {
 
+// Red and blue trade places in every pixel of a 32-bit surface, where they are (ABGR8888 to
+// ARGB8888 and back).
+void swapRedAndBlue(SDL_Surface* s);
+
 class SdlRenderer : public tw::Renderer {
 public:
     SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> fonts);
@@ -125,6 +129,7 @@ private:
     static void release(Texture& t);
     // Lets go of an image's scaled copies, or of them and its pixels, but remembers the sizes
     // they were made for, so that they are made again as they were.
+    static void dropCopy(Scaled& copy);
     static void dropCopies(Texture& t);
     static void letGo(Texture& t);
     static void destroy(const Scaled& copy); // its textures

@@ -15,8 +15,9 @@
 namespace tw::sdl {
 namespace {
 // The sizes of scaled copies unused for this many frames are forgotten. A copy of an eighth of
-// the frame or more goes sooner, once it has not been drawn for kIdleFrames (a small one may come
-// back soon, as the steps of a pulse do, and costs little to keep), and so does a line of text.
+// the frame or more goes sooner, once it has not been drawn for kIdleFrames, and so does a line of
+// text; small ones are kept up to a frame's bytes (they may come back soon, as the steps of a
+// pulse do).
 constexpr unsigned long long kKeepFrames = 90, kIdleFrames = 1;
 constexpr int kLargeCopy = 8; // of the frame's area
 constexpr tw::Color4B kPlain{255, 255, 255, 255};
@@ -107,18 +108,6 @@ SDL_Texture* softwareTexture(SDL_Renderer* r, SDL_Surface* s, SDL_Surface*& pixe
     return t;
 }
 
-// Turns ABGR8888 pixels into ARGB8888 ones where they are: red and blue trade places.
-void swapRedAndBlue(SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                              static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const Uint32 p = row[x];
-            row[x] = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
-        }
-    }
-}
-
 // `s` in ARGB8888 (a new surface, or `s` itself when it is already).
 SDL_Surface* asArgb(SDL_Surface* s) {
     return s->format->format == SDL_PIXELFORMAT_ARGB8888
@@ -167,16 +156,29 @@ bool allOpaque(const SDL_Surface* s) {
 
 } // namespace
 
+void swapRedAndBlue(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+        }
+    }
+}
+
 void SdlRenderer::destroy(const Scaled& copy) {
     if (copy.texture) SDL_DestroyTexture(copy.texture);
     if (copy.margined) SDL_DestroyTexture(copy.margined);
 }
 
+void SdlRenderer::dropCopy(Scaled& copy) {
+    destroy(copy);
+    copy.texture = copy.margined = nullptr;
+}
+
 void SdlRenderer::dropCopies(Texture& t) {
-    for (auto& [size, copy] : t.scaled) {
-        destroy(copy);
-        copy.texture = copy.margined = nullptr;
-    }
+    for (auto& [size, copy] : t.scaled) dropCopy(copy);
 }
 
 void SdlRenderer::letGo(Texture& t) {
@@ -346,6 +348,15 @@ SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B t
         transient_.push_back(single);
         return {single, newContent(), tinted};
     }
+    if (static_cast<long long>(w) * h * kLargeCopy >= frameArea_)
+        // A large copy takes the place of the image's others that this frame has not drawn
+        // (the background's before play starts, once it fades a shade).
+        for (auto& [size, other] : tex.scaled) {
+            const auto [ow, oh, otint] = size;
+            if (other.lastUsed < frameNo_ &&
+                static_cast<long long>(ow) * oh * kLargeCopy >= frameArea_)
+                dropCopy(other);
+        }
     kept = stretched(tex, w, h, tint, margin, tex.uniform);
     if (!kept) return direct;
     wasKept = true;
@@ -368,33 +379,53 @@ size_t SdlRenderer::scaledCopies() const {
 void SdlRenderer::end() {
     ++frameNo_;
     auto stale = [&](unsigned long long lastUsed) { return lastUsed + kKeepFrames < frameNo_; };
-    // A line of text comes back as it was, rasterised again; one drawn from scaled copies
-    // keeps their sizes as long as an image does.
+    // A line of text not drawn in the last frames goes, and comes back as it was, rasterised
+    // again; one drawn from scaled copies keeps their sizes as long as an image does.
     for (auto it = texts_.begin(); it != texts_.end();) {
-        const Texture& t = it->second;
-        if (stale(t.lastUsed) || (t.scaled.empty() && t.lastUsed + kIdleFrames < frameNo_)) {
-            release(it->second);
+        Texture& t = it->second;
+        const bool idle = t.lastUsed + kIdleFrames < frameNo_;
+        if (stale(t.lastUsed) || (idle && t.scaled.empty())) {
+            release(t);
             it = texts_.erase(it);
-        } else {
-            ++it;
+            continue;
         }
+        if (idle && t.texture) letGo(t);
+        ++it;
     }
     // A size not drawn for a while is forgotten. Its copy goes sooner, once the last frames did
-    // not draw it, and is made again as it was when they do.
+    // not draw it (a small one once the copies so left exceed a frame's bytes, the longest left
+    // first), and is made again as it was when they draw it.
+    struct Idle {
+        unsigned long long lastUsed;
+        size_t bytes;
+        Scaled* copy;
+    };
+    std::vector<Idle> idle;
     auto age = [&](Texture& tex) {
         for (auto it = tex.scaled.begin(); it != tex.scaled.end();) {
             Scaled& copy = it->second;
             const auto [w, h, tint] = it->first;
-            if (copy.lastUsed + kIdleFrames < frameNo_ &&
-                static_cast<long long>(w) * h * kLargeCopy >= frameArea_) {
+            if (stale(copy.lastUsed)) {
                 destroy(copy);
-                copy.texture = copy.margined = nullptr;
+                it = tex.scaled.erase(it);
+                continue;
             }
-            it = stale(copy.lastUsed) ? tex.scaled.erase(it) : std::next(it);
+            if ((copy.texture || copy.margined) && copy.lastUsed + kIdleFrames < frameNo_) {
+                if (static_cast<long long>(w) * h * kLargeCopy >= frameArea_)
+                    dropCopy(copy);
+                else
+                    idle.push_back({copy.lastUsed, size_t(w) * size_t(h) * 4, &copy});
+            }
+            ++it;
         }
     };
     for (auto& [name, tex] : images_) age(tex);
     for (Recent& r : recent_) age(r.texture);
+    std::sort(idle.begin(), idle.end(),
+              [](const Idle& a, const Idle& b) { return a.lastUsed > b.lastUsed; });
+    size_t kept = 0;
+    for (const Idle& i : idle)
+        if ((kept += i.bytes) > size_t(frameArea_) * 4) dropCopy(*i.copy);
     trimRecent();
 }
 
@@ -403,7 +434,9 @@ SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
                                         int outline) {
     auto key = std::make_tuple(line, fontName, pixels, bold, outline);
     auto it = texts_.find(key);
-    if (it == texts_.end()) {
+    // Let go of (see end()), it keeps the sizes of its scaled copies.
+    const bool back = it != texts_.end() && !it->second.texture && !it->second.scaled.empty();
+    if (it == texts_.end() || back) {
         Texture t;
         // White glyphs, coloured when drawn, so one texture serves every colour and opacity.
         if (SDL_Surface* s =
@@ -411,7 +444,12 @@ SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
             t = makeTexture(s);
             SDL_FreeSurface(s);
         }
-        it = texts_.emplace(key, std::move(t)).first;
+        if (back) {
+            t.scaled = std::move(it->second.scaled);
+            it->second = std::move(t);
+        } else {
+            it = texts_.emplace(key, std::move(t)).first;
+        }
     }
     it->second.lastUsed = frameNo_;
     return it->second.texture ? &it->second : nullptr;
