@@ -1,4 +1,5 @@
-// tintwell-levels: export, verify, solve, check, stats and generate the level catalogue.
+// tintwell-levels: export, verify, solve, check, stats and generate the level catalogue, and
+// the table of every level's fewest moves.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FewestTable.h"
 #include "Generator.h"
 #include "puzzle/model/Catalogue.h"
 #include "puzzle/model/CatalogueCheck.h"
@@ -19,7 +21,8 @@ namespace {
 
 int usage() {
     std::cerr << "usage: tintwell-levels export | verify | solve PACK LEVEL | "
-                 "check PACK LEVEL [FROM TO]... | stats | generate [--out FILE]\n";
+                 "check PACK LEVEL [FROM TO]... | stats | fewest [--cpp FILE] | "
+                 "generate [--out FILE]\n";
     return 2;
 }
 
@@ -140,6 +143,41 @@ int verify() {
     return report.failures.empty() ? 0 : 1;
 }
 
+// Writes `text` to a file beside `out` first and replaces `out` with it whole.
+bool replaceFile(const std::string& out, const std::string& text) {
+    const std::string temporary = out + ".new";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << text;
+        file.flush();
+        if (!file) {
+            std::cerr << "cannot write " << temporary << '\n';
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), out.c_str()) != 0) {
+        std::cerr << "cannot replace " << out << '\n';
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The fewest moves of every level, printed or written as the source the build compiles in. A
+// figure that cannot be proven fails the command, so no build ships a wrong one.
+int fewest(const char* cppFile) {
+    std::vector<std::string> failures;
+    const auto table = fewestMovesTable(builtinCatalogue(), failures);
+    for (const auto& f : failures) std::cerr << "FAIL " << f << '\n';
+    if (!failures.empty()) return 1;
+    if (!cppFile) {
+        printFewestMoves(table, std::cout);
+        return 0;
+    }
+    return replaceFile(cppFile, fewestMovesSource(table)) ? 0 : 1;
+}
+
 // A catalogue that fails its check is not written: the committed one stays as it was. The new
 // text goes to a file beside the target first and replaces it whole.
 int generate(const std::string& out) {
@@ -151,22 +189,7 @@ int generate(const std::string& out) {
         std::cerr << "not written: the generated catalogue has faults\n";
         return 1;
     }
-    const std::string temporary = out + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << formatCatalogue(cat);
-        file.flush();
-        if (!file) {
-            std::cerr << "cannot write " << temporary << '\n';
-            std::remove(temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), out.c_str()) != 0) {
-        std::cerr << "cannot replace " << out << '\n';
-        std::remove(temporary.c_str());
-        return 1;
-    }
+    if (!replaceFile(out, formatCatalogue(cat))) return 1;
     std::cerr << "wrote " << out << '\n';
     return 0;
 }
@@ -192,6 +215,10 @@ int main(int argc, char** argv) {
             !parseNumber(argv[3], 1, kPackSizes[pack], level))
             return usage();
         return checkMoves(pack, level, std::vector<std::string>(argv + 4, argv + argc));
+    }
+    if (command == "fewest") {
+        if (argc == 2) return fewest(nullptr);
+        if (argc == 4 && std::string(argv[2]) == "--cpp") return fewest(argv[3]);
     }
     if (command == "generate") {
         if (argc == 2) return generate(TINTWELL_CATALOGUE_FILE);
