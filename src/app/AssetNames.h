@@ -88,6 +88,7 @@ inline constexpr const char* kImages[] = {
     "gift_box_up.png",
     "free_gift_btn.png",
     "next_btn_2.png",
+    "lc_moves_bg.png",
     // theme shop
     "hoop_s_pop.png",
     "hoop_s_close_btn.png",

@@ -79,6 +79,7 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     // The screen stays locked until its entrance is over.
     m.screenLock_ = gameState().pushScene.acquire();
     gameState().isRateUsPopup = false;
+    gameState().solvedMoves = -1; // nothing solved yet in this scene
 
     // Background and heads-up; every level starts with three free undos.
     m.buildHeadsUp();

@@ -218,6 +218,9 @@ int BallSortMix::pzlDone() {
 }
 
 void BallSortMix::ending() {
+    // For the panel: how the player did.
+    gameState().solvedMoves = play_.moveCount();
+    gameState().solvedSpares = play_.openedSpares();
     const bool rated = tw::engine().settings().getBool(keys::FirstTimeRateUs);
     const bool rateUsLevel = gameState().whichSubLevel == 4 || gameState().whichSubLevel == 14 ||
                              gameState().whichSubLevel == 24;

@@ -90,6 +90,20 @@ void coinCounter(Studio& s) {
     s.save(c, "h_coin_btn.png");
 }
 
+// The moves line's plate under the panels' buttons, in the coin counter's dark glass so that it
+// reads on the dimmed game of every skin; wide enough for "MOVES 999 · BEST 999" at size 36.
+void movesPlate(Studio& s) {
+    Canvas c(420, 60);
+    cairo_t* cr = c.cr();
+    pill(cr, 4, 4, 412, 52);
+    setColour(cr, {0.04, 0.1, 0.22, 0.72});
+    cairo_fill_preserve(cr);
+    setColour(cr, {1, 1, 1, 0.7});
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    s.save(c, "lc_moves_bg.png");
+}
+
 } // namespace
 
 void paintPanels(Studio& s) {
@@ -104,6 +118,7 @@ void paintPanels(Studio& s) {
     shineRays(s);
     pole(s);
     coinCounter(s);
+    movesPlate(s);
     {
         Canvas c(44, 44);
         icon::gem(c.cr(), 22, 22, 42, s.pal.gem);
