@@ -282,4 +282,5 @@ void BallSortMix::applySkinImages() {
     levelLabel_->setColor(labelColour());
     undoCount_->setColor(levelLabel_->color());
     if (banner_) banner_->setDarkSkin(gameState().flgSkin > 3);
+    retintFinished();
 }

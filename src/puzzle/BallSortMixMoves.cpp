@@ -206,13 +206,14 @@ void BallSortMix::unlockOffer(int stand) {
 int BallSortMix::pzlDone() {
     for (const PlayEvent& e : play_.checkFinished()) {
         if (e.kind == PlayEvent::Kind::Solved) {
+            solvedBeat();
             ending();
             return 1;
         }
         tw::log("complete=%d", e.count);
         refreshStand(e.stand);
         kit::playEffect("particle.mp3");
-        emitters_[static_cast<size_t>(e.stand)]->resetSystem();
+        celebrateStand(e.stand);
     }
     return 0;
 }
