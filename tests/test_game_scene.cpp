@@ -190,7 +190,7 @@ TEST(GameScreen, HeadsUpLayoutFollowsTheScreenClass) {
         float y, panelY, panelScaleY, themeY, layerScaleY, backgroundScaleY;
     };
     for (Case c : {Case{{1080, 1920}, 1130, 1130, 1, 1120, 0.76f, 1.02f},
-                   Case{{1080, 2000}, 1200, 1230, 1.7f, 1200, 0.63f, 1.22f}}) {
+                   Case{{1080, 2340}, 1200, 1230, 1.7f, 1200, 0.63f, 1.22f}}) {
         GameHarness h(c.frame);
         BallSortMix* g = h.open(0, 0);
         SCOPED_TRACE(c.frame.height);
