@@ -341,8 +341,8 @@ TEST(GameScreen, BackDoesNothingBeforeTheFirstTapAndOpensSettingsAfter) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->parent(), g);
     EXPECT_EQ(popup->localZOrder(), 500);
-    // No re-skin wait on this path.
-    EXPECT_FALSE(g->isScheduled("updateSetting"));
+    // The level re-skins once the popup has closed, as when its button opened it.
+    EXPECT_TRUE(g->isScheduled("updateSetting"));
 }
 
 TEST(GameScreen, SkinFourAndUpTakesTheSecondImageSet) {
