@@ -30,6 +30,13 @@ template <class N> N* upright(N* label) {
     return label;
 }
 
+// Keeps every key from the screens beneath the node.
+tw::KeyListener* swallowKeys(tw::Node* node) {
+    auto keys = std::make_shared<tw::KeyListener>();
+    keys->swallow = true;
+    return node->addKeyListener(std::move(keys));
+}
+
 // Delivers a callback on the main loop, reading the listener when it arrives.
 template <class Plugin, class F> void deliver(Plugin* plugin, F cb) {
     tw::engine().director().post([plugin, cb = std::move(cb)] {
@@ -59,8 +66,11 @@ tw::Node* playPlaceholderVideo(std::function<void()> onEnd) {
     title->setPosition(vs.width / 2, vs.height / 2 + 60);
     auto* count = upright(video->addChild(tw::Label::create("", kFont, 96)));
     count->setPosition(vs.width / 2, vs.height / 2 - 80);
+    // A full-screen video takes every key and touch while it plays, as on a phone: the Back key
+    // does nothing, and the screen beneath hears nothing until the video has ended.
     tw::addTouchListener(
         video, [](const tw::Touch&) { return true; }, {}, {}, /*swallow=*/true);
+    swallowKeys(video);
 
     auto elapsed = std::make_shared<double>(0);
     auto show = [count](double left) { count->setString(std::to_string(int(std::ceil(left)))); };

@@ -86,7 +86,7 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
                             std::vector<PromptButton> buttons);
 
 // The full-screen placeholder video: a dark backdrop, "Rewarded video" and a countdown, which
-// swallows touches and calls onEnd when it has run. Returns nullptr (and does nothing) while one
+// takes every touch and key (Back does nothing while it plays) and calls onEnd when it has run. Returns nullptr (and does nothing) while one
 // is already playing.
 tw::Node* playPlaceholderVideo(std::function<void()> onEnd);
 
