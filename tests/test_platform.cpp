@@ -337,6 +337,7 @@ TEST_F(Desktop, QuitPromptNoKeepsPlayingYesEnds) {
 TEST_F(Desktop, QuitPromptIsAGamePopupAndBackAnswersNo) {
     use(AdsMode::Ok);
     registerDesktopHost(h.engine->host(), AppActivityClassName);
+    h.director().setFrameSize({720, 1600}); // a tall frame: the most the prompt undoes
     auto scene = std::make_unique<tw::Scene>();
     int asked = 0, sceneTouches = 0;
     tw::addBackKeyListener(scene.get(), [&](tw::KeyCode) { ++asked, PlatformBridge::exitGame(); });
@@ -353,6 +354,8 @@ TEST_F(Desktop, QuitPromptIsAGamePopupAndBackAnswersNo) {
     tw::Node* no = h.byImage("prompt_cancel_btn.png");
     ASSERT_TRUE(dimmer && board && yes && no);
     EXPECT_FLOAT_EQ(dimmer->scaleX(), 2);
+    const tw::Rect dimmed = dimmer->worldBoundingBox();
+    EXPECT_TRUE(dimmed.containsPoint({0, 0}) && dimmed.containsPoint({768, 1024}));
     EXPECT_EQ(h.byText("Quit Tintwell?")->parent(), board); // on the board's ribbon
     EXPECT_EQ(h.byText("Yes")->parent(), yes);
     EXPECT_EQ(h.byText("No")->parent(), no);

@@ -80,13 +80,15 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
     if (tw::Node* existing = overlayChild(name)) return existing;
     tw::Node* prompt = tw::engine().director().overlay()->addChild(std::make_unique<tw::Layer>());
     prompt->setName(name);
-    upright(*prompt);
     tw::engine().audio().playEffect("pop open 2.mp3");
 
+    // The dimmer covers the whole frame; the board and its answers keep their shape above it.
     auto* dimmer = prompt->addChild(tw::Sprite::create("bg_blank.png"));
     dimmer->setPosition(layout::kCentre);
     dimmer->setScale(2, 2);
-    auto* board = prompt->addChild(tw::Sprite::create(kBoard));
+    tw::Node* panel = prompt->addChild(std::make_unique<tw::Layer>());
+    upright(*panel);
+    auto* board = panel->addChild(tw::Sprite::create(kBoard));
     board->setPosition(layout::kBoardAt);
     board->setScale(0);
     board->runAction(growIn(0.1));
@@ -102,7 +104,7 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
         layout::kCentre.x - layout::kButtonStep * static_cast<float>(buttons.size() - 1) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const bool last = i + 1 == buttons.size();
-        auto* pill = prompt->addChild(tw::Sprite::create(last ? kCancel : kAnswer));
+        auto* pill = panel->addChild(tw::Sprite::create(last ? kCancel : kAnswer));
         pill->setName(buttons[i].text);
         pill->setPosition(firstX + layout::kButtonStep * static_cast<float>(i), layout::kButtonsY);
         pill->setScale(0);
@@ -125,9 +127,9 @@ tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
     // presses it.
     tw::addTouchListener(
         prompt, [](const tw::Touch&) { return true; }, {},
-        [prompt, answers, answer](const tw::Touch& t) {
-            const tw::Vec2 start = prompt->convertToNodeSpace(t.start);
-            const tw::Vec2 end = prompt->convertToNodeSpace(t.location);
+        [panel, answers, answer](const tw::Touch& t) {
+            const tw::Vec2 start = panel->convertToNodeSpace(t.start);
+            const tw::Vec2 end = panel->convertToNodeSpace(t.location);
             for (const auto& [pill, action] : answers) {
                 const tw::Rect r = answerArea(pill);
                 if (!r.containsPoint(start) || !r.containsPoint(end)) continue;
