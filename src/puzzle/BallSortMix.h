@@ -81,8 +81,6 @@ public:
     void celebrateStand(int s);
     // The cap a finished stand wears until a ball leaves it, or null.
     tw::Sprite* cap(int s) const;
-    // The caps go with their stands' balls (a restart).
-    void uncapAll();
     // The bursts take the colours of the skin now chosen.
     void retintFinished();
     // The level is solved: before its panel, every stand with its balls, cap and lock gives a
@@ -196,8 +194,10 @@ private:
 
     // The ball's flight is over: the play hears of it, and what follows is shown.
     void landed(int flight);
-    // Stand opacity carries the ball count: 255 − count, or 254 − maxStack once completed.
+    // Stand opacity carries the ball count: 255 − count, or 254 − maxStack once completed; a
+    // stand no longer completed loses its cap.
     void refreshStand(int s);
+    void uncap(int s);
     // The lock icon over stand s (the second-to-last or the last), or null.
     tw::Sprite* lockIconOver(int s) const;
     tw::Vec2 liftPosition(int s) const { return slotPosition(s, level_.maxStack); }

@@ -203,7 +203,6 @@ void BallSortMix::resetBoard() {
         b->setLocalZOrder(e.slot + 1);
     }
     for (int s = 0; s < index_; ++s) refreshStand(s);
-    uncapAll();
 }
 
 // --- The extra-stand offer -------------------------------------------------------------------

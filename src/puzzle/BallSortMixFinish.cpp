@@ -1,5 +1,5 @@
 // The game scene's finished stands and solved level: a finished stand's burst leaves its mouth in
-// its balls' colour and the stand wears a cap in that colour until a ball leaves it (a restart);
+// its balls' colour and the stand wears a cap in that colour until a ball leaves it;
 // as the last stand finishes, every stand gives a small bounce before the panel comes.
 #include "puzzle/BallSortMix.h"
 
@@ -60,7 +60,7 @@ void BallSortMix::celebrateStand(int s) {
     burst->resetSystem();
 
     // The cap comes down onto the mouth.
-    if (caps_[su]) caps_[su]->removeFromParent();
+    uncap(s);
     tw::Sprite* c = addChild(tw::Sprite::create("stand_cap.png"), level_.maxStack + 1);
     const tw::Vec2 on{at.x, at.y + capAbove(level_.maxStack) * scale};
     c->setScale(scale);
@@ -72,12 +72,11 @@ void BallSortMix::celebrateStand(int s) {
     caps_[su] = c;
 }
 
-void BallSortMix::uncapAll() {
-    for (tw::Sprite*& c : caps_)
-        if (c) {
-            c->removeFromParent();
-            c = nullptr;
-        }
+void BallSortMix::uncap(int s) {
+    if (s < 0 || s >= kTubeSlots) return;
+    tw::Sprite*& c = caps_[static_cast<size_t>(s)];
+    if (c) c->removeFromParent();
+    c = nullptr;
 }
 
 void BallSortMix::retintFinished() {
