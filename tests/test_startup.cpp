@@ -107,7 +107,6 @@ TEST(StartUp, OlderDataSetGainsOnlyVibrationAndCoins) {
     AppHarness h;
     h.store->setBool(keys::LaunchTWS, true);
     h.store->setBool(keys::isSFX, false);
-    h.store->setInt(keys::gCoin, 250);
     h.store->setInt(keys::gTWCrntLvl(0), 12);
     auto expected = h.store->values();
     expected[keys::LaunchTWS1] = true;
@@ -118,6 +117,24 @@ TEST(StartUp, OlderDataSetGainsOnlyVibrationAndCoins) {
     EXPECT_FALSE(gameState().SFX);
     EXPECT_FALSE(gameState().MUSIC); // never written in this data set
     EXPECT_TRUE(gameState().VIBRATE);
+}
+
+// The defaults fill only what the store lacks: coins and switches a data set holds stay.
+TEST(StartUp, DefaultsNeverReplaceAValueTheStoreHolds) {
+    AppHarness h;
+    h.store->setInt(keys::gCoin, 250);
+    h.store->setBool(keys::isVIBRATE, false);
+    h.store->setBool(keys::isMUSIC, false);
+    h.store->setBool(keys::gTWisLvlOpen(1), false);
+    auto expected = h.store->values();
+    expected[keys::LaunchTWS] = true;
+    expected[keys::LaunchTWS1] = true;
+    expected[keys::isSFX] = true;
+    expected[keys::gTWisLvlOpen(0)] = true;
+    h.startUp();
+    EXPECT_EQ(h.store->values(), expected);
+    EXPECT_FALSE(gameState().MUSIC);
+    EXPECT_FALSE(gameState().VIBRATE);
 }
 
 TEST(StartUp, StoreIsFlushedOnceEvenWhenNothingIsWritten) {
