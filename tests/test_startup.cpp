@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "TempDir.h"
 
+#include "app/Progress.h"
 #include "app/SplaceScreen.h"
 #include "app/StoredKeys.h"
 #include "menus/LMBallSort.h"
@@ -101,6 +102,27 @@ TEST(StartUp, StoredValuesOfAnotherTypeNeitherResetProgressNorLeaveTheFile) {
     EXPECT_EQ(after["gTWCrntLvl_1"], "7");
     EXPECT_EQ(after["isVIBRATE"], "false");
     EXPECT_EQ(after["note"], nlohmann::json({1, 2}));
+}
+
+// A damaged file that lost a generation key: the defaults of that generation fill only what the
+// salvage did not recover.
+TEST(StartUp, DefaultsNeverOverwriteWhatASalvageRecovered) {
+    TempDir dir;
+    std::ofstream(dir.path / "settings.json")
+        << "{\n  \"LaunchTWS\": true,\n  \"LaunchTWS1\": tru,\n  \"gCoin\": 777,\n"
+           "  \"gTWCrntLvl_0\": 42,\n  \"isVIBRATE\": false\n}\n";
+    {
+        FileStart start(dir.path);
+        EXPECT_EQ(start.store->getInt(keys::gCoin), 777);
+        EXPECT_FALSE(gameState().VIBRATE);
+        EXPECT_TRUE(packUnlocked(0)); // their keys were never in this file
+        EXPECT_TRUE(packUnlocked(1));
+        EXPECT_FALSE(packUnlocked(2));
+    }
+    nlohmann::json after = readJson(dir.path / "settings.json");
+    EXPECT_EQ(after["gCoin"], 777);
+    EXPECT_EQ(after["LaunchTWS1"], true);
+    EXPECT_EQ(after["gTWCrntLvl_0"], 42);
 }
 
 TEST(StartUp, OlderDataSetGainsOnlyVibrationAndCoins) {
