@@ -79,6 +79,8 @@ TEST(SettingsSalvage, ReadsOnAfterAStrayByteOrBracket) {
         {"a comma missing", damaged("777,", 3, 1, ""), kPlayerValues, 0},
         {"a key's closing quote missing", damaged("gCoin\"", 5, 1, ""), without({"gCoin"}), 1},
         {"a colon for a comma", damaged("777,", 3, 1, ":"), kPlayerValues, 1},
+        {"a quote before a key", inserted("\"gCoin\"", 0, "\""), kPlayerValues, 1},
+        {"a quote for a line break", damaged("777,\n", 4, 1, "\""), kPlayerValues, 1},
         {"the closing brace missing", kPlayer.substr(0, kPlayer.size() - 2), kPlayerValues, 0},
     };
     for (const Row& r : rows) {

@@ -150,7 +150,12 @@ private:
         size_t keyEnd = scan_.stringEnd(i);
         std::string_view keyText = s_.substr(i, keyEnd - i);
         size_t j = scan_.skipSpace(keyEnd);
-        if (j >= s_.size() || s_[j] != ':') return lose(j);
+        if (j >= s_.size() || s_[j] != ':') {
+            // A quote too many before a key pairs up with the key's opening quote: reading goes
+            // on at this string's closing quote, which may be the opening quote of the key.
+            if (keyEnd - 1 > i && s_[keyEnd - 1] == '"') return lose(keyEnd - 1);
+            return lose(j);
+        }
         j = scan_.skipSpace(j + 1);
         if (j >= s_.size() || s_[j] == ',' || s_[j] == '}' || s_[j] == ']' || s_[j] == ':')
             return lose(j);
