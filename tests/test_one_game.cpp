@@ -135,7 +135,9 @@ TEST(OneGame, TheFirstFailedSaveOfARunIsHandedToTheHostOnce) {
         LogLines log;
         tw::FileSettings s(folder);
         std::vector<std::pair<fs::path, std::string>> told;
-        s.onSaveFailed = [&](const fs::path& f, const std::string& why) { told.emplace_back(f, why); };
+        s.onSaveFailed = [&](const fs::path& f, const std::string& why) {
+            told.emplace_back(f, why);
+        };
         for (int i = 0; i < 3; ++i) {
             s.setInt("gCoin", i);
             EXPECT_FALSE(s.flush());

@@ -30,9 +30,9 @@ const std::string kPlayer = "{\n"
                             "  \"isSFX\": false\n"
                             "}\n";
 const Values kPlayerValues = {
-    {"FirstTimeRateUs", true}, {"LaunchTWS", true},      {"LaunchTWS1", true},
-    {"gCoin", 777},            {"gTWCrntLvl_0", 42},     {"gTWisLvlOpen_2", true},
-    {"gTheme_0_3", true},      {"globleBall", 3},        {"isSFX", false},
+    {"FirstTimeRateUs", true}, {"LaunchTWS", true},      {"LaunchTWS1", true}, {"gCoin", 777},
+    {"gTWCrntLvl_0", 42},      {"gTWisLvlOpen_2", true}, {"gTheme_0_3", true}, {"globleBall", 3},
+    {"isSFX", false},
 };
 
 // The player's file with `with` in place of the `length` bytes at the first `at` (plus `skip`).
@@ -101,7 +101,8 @@ TEST(SettingsSalvage, ReadsOnAfterAStrayByteOrBracket) {
         // What was written back is sound: the next start reads it whole and keeps no copy.
         tw::FileSettings again(dir.path);
         EXPECT_EQ(again.values(), r.recovered);
-        EXPECT_EQ(names(dir.path), (std::vector<std::string>{"settings.json", "settings.json.bad.1"}));
+        EXPECT_EQ(names(dir.path),
+                  (std::vector<std::string>{"settings.json", "settings.json.bad.1"}));
     }
 }
 
@@ -120,7 +121,8 @@ TEST(SettingsSalvage, ADamagedNestedValueIsLostWhole) {
 TEST(SettingsSalvage, AValueKeptAsWrittenIsSoundJsonOnItsOwn) {
     const std::string rows[] = {
         std::string("{\"gCoin\": 777") + '\0' + ", \"isSFX\": true}",
-        "{\"gCoin\": \xEF\xBB\xBF" "777, \"isSFX\": true}",
+        "{\"gCoin\": \xEF\xBB\xBF"
+        "777, \"isSFX\": true}",
         std::string("{\"gCoin\": 777, \"note\": \"a") + '\0' + "b\", \"isSFX\": true}",
     };
     for (const std::string& text : rows) {
@@ -154,7 +156,8 @@ TEST(SettingsSalvage, TheDamagedFileStaysUntilTheRecoveredOneReplacesIt) {
     LogLines log;
     tw::FileSettings next(dir.path);
     EXPECT_EQ(next.values(), kPlayerValues);
-    EXPECT_TRUE(log.has("the file is kept as settings.json.bad.1 (kept there before)")) << log.all();
+    EXPECT_TRUE(log.has("the file is kept as settings.json.bad.1 (kept there before)"))
+        << log.all();
     ASSERT_TRUE(next.flush());
     EXPECT_EQ(names(dir.path), (std::vector<std::string>{"settings.json", "settings.json.bad.1"}));
     EXPECT_EQ(read(dir.path / "settings.json.bad.1"), text);

@@ -28,9 +28,9 @@ std::string gTheme(int page, int item) {
 
 bool isStoredKey(const std::string& key) {
     static const char* const kPlain[] = {
-        LaunchTWS,  LaunchTWS1, isSFX,          isMUSIC,       isVIBRATE,       gCoin,
-        globleBall, globleSkin, globleUndo,     isBallSortDemo, BallSortLvl10, FirstTimeRateUs,
-        isThemeChange,
+        LaunchTWS,     LaunchTWS1,      isSFX,         isMUSIC,    isVIBRATE,
+        gCoin,         globleBall,      globleSkin,    globleUndo, isBallSortDemo,
+        BallSortLvl10, FirstTimeRateUs, isThemeChange,
     };
     if (std::find(std::begin(kPlain), std::end(kPlain), key) != std::end(kPlain)) return true;
     for (int pack = 0; pack < kPackCount; ++pack)

@@ -158,7 +158,8 @@ std::string FileSettings::fileText() {
     std::string names;
     for (size_t i = 0; i < dropped.size() && i < kNamed; ++i)
         names += (i ? ", " : "") + settings_text::keyText(dropped[i]);
-    if (dropped.size() > kNamed) names += " and " + std::to_string(dropped.size() - kNamed) + " more";
+    if (dropped.size() > kNamed)
+        names += " and " + std::to_string(dropped.size() - kNamed) + " more";
     tw::log("settings: %zu keys are dropped to keep %s under %zu KiB, largest first: %s",
             dropped.size(), path_.c_str(), kLargestFile / 1024, names.c_str());
     return settings_text::objectText(members, true);

@@ -164,9 +164,10 @@ bool syncFolder(const fs::path& folder, int& err) {
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {
-    struct stat sa {}, sb {};
-    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    struct stat sa {
+    }, sb{};
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -389,10 +390,12 @@ FolderLock::FolderLock(const std::filesystem::path& dir) {
     // Close-on-exec: a program the game starts (a browser opening a link) must not keep holding
     // the folder after the game has ended.
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    fd_ = settings_file::retrying([&] { return ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644); });
+    fd_ = settings_file::retrying(
+        [&] { return ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644); });
     bool writable = fd_ >= 0;
     // A folder the game may not write in can still be locked through a lock file already there.
-    if (fd_ < 0) fd_ = settings_file::retrying([&] { return ::open(file.c_str(), O_RDONLY | flags); });
+    if (fd_ < 0)
+        fd_ = settings_file::retrying([&] { return ::open(file.c_str(), O_RDONLY | flags); });
     if (fd_ < 0) {
         detail_ = "cannot open " + file.string() + ": " + std::strerror(errno);
         return;

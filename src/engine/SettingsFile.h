@@ -34,7 +34,7 @@ ReadResult readBounded(const fs::path& file, size_t limit);
 bool replaceable(const fs::path& file, std::string& why);
 
 struct KeptCopy {
-    std::string name; // the copy's file name (in the folder of the file)
+    std::string name;     // the copy's file name (in the folder of the file)
     bool already = false; // the newest copy already held these bytes: nothing new was made
 };
 

@@ -1,6 +1,6 @@
-// tintwell-salvage-figures [--list] [FILE]: damages a player's settings file (the one beside this source
-// by default) in every way one character can be damaged, starts the store on each damaged copy
-// as the game does (the store's load, then the first-run defaults), and counts what the player
+// tintwell-salvage-figures [--list] [FILE]: damages a player's settings file (the one beside this
+// source by default) in every way one character can be damaged, starts the store on each damaged
+// copy as the game does (the store's load, then the first-run defaults), and counts what the player
 // lost that the damage did not touch.
 //
 // Damages: at every byte, deleting it, or putting one of the characters below in its place or
@@ -113,8 +113,7 @@ int main(int argc, char** argv) {
     const std::string original{std::istreambuf_iterator<char>(in), {}};
     const std::vector<Member> members = membersOf(original);
     if (!in || members.empty()) {
-        std::fprintf(stderr, "tintwell-salvage-figures: no members read from %s\n",
-                     file.c_str());
+        std::fprintf(stderr, "tintwell-salvage-figures: no members read from %s\n", file.c_str());
         return 2;
     }
     tw::setLogSink([](const std::string&) {});
@@ -142,15 +141,15 @@ int main(int argc, char** argv) {
             if (it == held.end() || it->second != m.value) {
                 ++lost;
                 if (list)
-                    std::printf("byte %zu %s %s: lost %s\n", d.at,
-                                d.kind == Damage::Insert    ? "before, put in"
-                                : d.kind == Damage::Replace ? "replaced by"
-                                                            : "deleted",
-                                d.kind == Damage::Delete
-                                    ? ""
-                                    : tw::settings_text::keyText(std::string(1, d.text[d.at]))
-                                          .c_str(),
-                                m.key.c_str());
+                    std::printf(
+                        "byte %zu %s %s: lost %s\n", d.at,
+                        d.kind == Damage::Insert    ? "before, put in"
+                        : d.kind == Damage::Replace ? "replaced by"
+                                                    : "deleted",
+                        d.kind == Damage::Delete
+                            ? ""
+                            : tw::settings_text::keyText(std::string(1, d.text[d.at])).c_str(),
+                        m.key.c_str());
             }
         }
         auto it = held.find(keys::gCoin);

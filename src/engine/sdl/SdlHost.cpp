@@ -320,8 +320,8 @@ void SdlHost::tellPlayer(std::string text) {
 }
 
 bool SdlHost::showMessageBox(const std::string& title, const std::string& text) {
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(),
-                                    nullptr) == 0;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) ==
+           0;
 }
 
 void SdlHost::runLoop(tw::Engine& engine, tw::Application& app) {
