@@ -140,11 +140,12 @@ struct LogDevice : tw::Device {
 };
 #endif
 
+// Message boxes do not wrap their text: each line is given.
 std::string saveFailedText(const std::filesystem::path& folder, const std::string& reason) {
     return "Your progress is not being saved.\n\nFolder: " + folder.string() +
            "\nReason: " + reason +
-           "\n\nYou can go on playing, but what you win from now on may be lost when the "
-           "game closes.";
+           "\n\nYou can go on playing, but what you win from now on\n"
+           "may be lost when the game closes.";
 }
 
 // A game is already running on the folder: said on standard error, in the log and, to a player
@@ -154,13 +155,19 @@ void refuseSecondGame(const std::filesystem::path& folder, const std::string& ho
     tw::log("settings: %s is in use by another game (%s): this game does not start, so as not "
             "to save over that game's progress",
             folder.c_str(), holder.c_str());
-    const std::string text = "Tintwell is already running with the data folder " + folder.string() +
-                             " (" + holder +
-                             "). Only one game at a time can keep its progress there: go on in "
-                             "that game, or close it and start again.";
-    if (logToFile) std::fprintf(stderr, "tintwell: %s\n", text.c_str());
+    if (logToFile)
+        std::fprintf(stderr,
+                     "tintwell: Tintwell is already running with the data folder %s (%s). Only "
+                     "one game at a time can keep its progress there: go on in that game, or "
+                     "close it and start again.\n",
+                     folder.c_str(), holder.c_str());
 #if TINTWELL_HAVE_SDL_HOST
-    if (tellInWindow) tw::sdl::SdlHost::showMessageBox("Tintwell", text);
+    if (tellInWindow)
+        tw::sdl::SdlHost::showMessageBox(
+            "Tintwell", "Tintwell is already running with the data folder\n" + folder.string() +
+                            "\n(" + holder +
+                            ").\n\nOnly one game at a time can keep its progress there.\n"
+                            "Go on in that game, or close it and start again.");
 #else
     (void)tellInWindow;
 #endif

@@ -183,10 +183,10 @@ bool FileSettings::flush() {
     }
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    std::string error;
-    if (!file::replaceAtomically(path_, fileText(), error)) {
+    std::string error, reason;
+    if (!file::replaceAtomically(path_, fileText(), error, &reason)) {
         tw::log("settings: not saved: %s", error.c_str());
-        saveFailed(error);
+        saveFailed(path_.filename().string() + " cannot be written: " + reason);
         return false;
     }
     if (afterFlush) afterFlush();

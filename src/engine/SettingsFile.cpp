@@ -308,7 +308,12 @@ std::optional<KeptCopy> keepCopy(const fs::path& file, const std::string* text, 
 }
 
 std::optional<fs::path> writeTemporary(const fs::path& file, const std::string& text,
-                                       std::string& error) {
+                                       std::string& error, std::string* why) {
+    auto fail = [&](std::string message, std::string reason) {
+        error = std::move(message);
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     static std::atomic<unsigned> counter{0};
     const auto stamp = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
@@ -324,15 +329,11 @@ std::optional<fs::path> writeTemporary(const fs::path& file, const std::string& 
         fd = retrying([&] {
             return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         });
-        if (fd < 0 && errno != EEXIST) {
-            error = "cannot create " + tmp.string() + ": " + errorText(errno);
-            return std::nullopt;
-        }
+        if (fd < 0 && errno != EEXIST)
+            return fail("cannot create " + tmp.string() + ": " + errorText(errno),
+                        errorText(errno));
     }
-    if (fd < 0) {
-        error = "no free temporary name beside " + file.string();
-        return std::nullopt;
-    }
+    if (fd < 0) return fail("no free temporary name beside " + file.string(), "no free file name");
     bool ok = writeAll(fd, text) && retrying([&] { return ::fsync(fd); }) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
@@ -341,24 +342,26 @@ std::optional<fs::path> writeTemporary(const fs::path& file, const std::string& 
     }
     if (!ok) {
         ::unlink(tmp.c_str());
-        error = "cannot write " + tmp.string() + ": " + errorText(err);
-        return std::nullopt;
+        return fail("cannot write " + tmp.string() + ": " + errorText(err), errorText(err));
     }
     return tmp;
 }
 
-bool replaceAtomically(const fs::path& file, const std::string& text, std::string& error) {
-    std::optional<fs::path> tmp = writeTemporary(file, text, error);
+bool replaceAtomically(const fs::path& file, const std::string& text, std::string& error,
+                       std::string* why) {
+    std::optional<fs::path> tmp = writeTemporary(file, text, error, why);
     if (!tmp) return false;
     if (::rename(tmp->c_str(), file.c_str()) != 0) {
         int err = errno;
         ::unlink(tmp->c_str());
         error = "cannot write " + file.string() + ": " + errorText(err);
+        if (why) *why = errorText(err);
         return false;
     }
     int err = 0;
     if (!syncFolder(folderOf(file), err)) {
         error = "wrote " + file.string() + " but could not sync its folder: " + errorText(err);
+        if (why) *why = "the folder could not be synced (" + errorText(err) + ")";
         return false;
     }
     return true;

@@ -53,16 +53,19 @@ std::optional<fs::path> newestCopy(const fs::path& file);
 
 // Replaces `file` by `text`: written to a temporary file created exclusively beside it (a fresh
 // name, never through a link), synced, renamed over `file`, then the folder synced so that the
-// rename itself survives a power cut. On failure `file` is as it was and `error` says why.
-bool replaceAtomically(const fs::path& file, const std::string& text, std::string& error);
+// rename itself survives a power cut. On failure `file` is as it was, `error` says what failed
+// and `why`, when given, only the reason (as a player would be told it).
+bool replaceAtomically(const fs::path& file, const std::string& text, std::string& error,
+                       std::string* why = nullptr);
 
 // Removes temporary files that an interrupted replace left beside `file` (regular files only,
 // older than a minute, so a replace in progress elsewhere is not disturbed).
 void removeStaleTemporaries(const fs::path& file);
 
 // Writes `text` to a file created exclusively beside `file` (a fresh name, never through a link)
-// and syncs it. Returns its path, or nothing with `error` set (no file is left then).
+// and syncs it. Returns its path, or nothing with `error` (and `why`, as replaceAtomically) set;
+// no file is left then.
 std::optional<fs::path> writeTemporary(const fs::path& file, const std::string& text,
-                                       std::string& error);
+                                       std::string& error, std::string* why = nullptr);
 
 } // namespace tw::settings_file
