@@ -205,7 +205,9 @@ TEST(SettingsSalvage, CopiesAreNumberedAndPrunedWhateverTheirDigits) {
             tw::FileSettings s(dir.path);
             ASSERT_EQ(s.getInt("gCoin"), damage);
             ASSERT_TRUE(s.flush()) << log.all();
-            if (damage == 0) EXPECT_TRUE(fs::exists(dir.path / ("settings.json.bad." + r.first)));
+            if (damage == 0) {
+                EXPECT_TRUE(fs::exists(dir.path / ("settings.json.bad." + r.first)));
+            }
         }
         EXPECT_FALSE(log.has("no free name")) << log.all();
         std::vector<std::string> left = names(dir.path);
