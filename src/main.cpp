@@ -140,6 +140,7 @@ struct LogDevice : tw::Device {
 };
 #endif
 
+#if TINTWELL_HAVE_SDL_HOST
 // Message boxes do not wrap their text: each line is given.
 std::string saveFailedText(const std::filesystem::path& folder, const std::string& reason) {
     return "Your progress is not being saved.\n\nFolder: " + folder.string() +
@@ -147,6 +148,7 @@ std::string saveFailedText(const std::filesystem::path& folder, const std::strin
            "\n\nYou can go on playing, but what you win from now on\n"
            "may be lost when the game closes.";
 }
+#endif
 
 // A game is already running on the folder: said on standard error, in the log and, to a player
 // at the window, in a message box.
