@@ -672,11 +672,10 @@ TEST_P(MonkeyRun, NothingBreaks) {
 
 constexpr tw::Size kPhone{1080, 1920}, kTall{1080, 2340};
 
-// Each seed gets past the menus to the board and the panels after it: a new player's through
-// the tutorial.
-const std::vector<std::string> kMenus{"LMBallSort", "LBallSort", "Setting"};
+// Each seed gets past the menus and the settings popup to the board and the panels after it, a
+// new player's through the tutorial.
 std::vector<std::string> menusAnd(std::vector<std::string> more) {
-    more.insert(more.end(), kMenus.begin(), kMenus.end());
+    for (const char* screen : {"LMBallSort", "LBallSort", "Setting"}) more.emplace_back(screen);
     return more;
 }
 
