@@ -377,7 +377,7 @@ TEST_F(Menu, NegativeStoredProgressContinuesAtTheFirstLevel) {
 }
 
 TEST(MenuTallPhone, LaysOutForTheTallClass) {
-    ScreenHarness h({1440, 2560});
+    ScreenHarness h({1440, 3200});
     h.start(LMBallSort::scene());
     h.advance(kSettled);
     auto* menu = h.findType<LMBallSort>();

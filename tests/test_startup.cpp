@@ -132,23 +132,6 @@ TEST(StartUp, StoreIsFlushedOnceEvenWhenNothingIsWritten) {
     EXPECT_EQ(again.store->values(), fresh.store->values());
 }
 
-TEST(StartUp, OnlyTheFrameHeightDecidesTheScreenClass) {
-    struct Case {
-        tw::Size frame;
-        bool tall;
-    } cases[] = {{{1080, 2000}, true},
-                 {{1080, 1999}, false},
-                 {{100, 2400}, true},
-                 {{3000, 1999}, false},
-                 {{540, 960}, false}};
-    for (auto c : cases) {
-        AppHarness h(c.frame);
-        h.startUp();
-        EXPECT_EQ(gameState().isIphoneX, c.tall) << c.frame.width << "x" << c.frame.height;
-        EXPECT_EQ(gameState().isIphone, !c.tall) << c.frame.width << "x" << c.frame.height;
-    }
-}
-
 TEST(StartUp, ViewPackSizesAndFrameLoop) {
     AppHarness h;
     h.startUp();

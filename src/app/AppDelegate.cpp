@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/GameState.h"
+#include "app/ScreenFit.h"
 #include "app/SplaceScreen.h"
 #include "app/StoredKeys.h"
 #include "engine/Engine.h"
@@ -10,7 +11,6 @@
 
 namespace {
 constexpr tw::Size kDesignSize{768, 1024};
-constexpr float kTallPhoneHeight = 2000; // frame pixels from which a phone counts as tall
 } // namespace
 
 AppDelegate::~AppDelegate() {
@@ -64,11 +64,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
 
-    // Only the frame's height decides the screen class.
-    if (director.frameSize().height >= kTallPhoneHeight)
-        gameState().isIphoneX = true;
-    else
-        gameState().isIphone = true;
+    // The frame's shape decides the screen class.
+    chooseScreenClass(director.frameSize());
 
     Plugins& p = plugins();
     p.push->init();
