@@ -47,6 +47,7 @@ public:
     tw::Vec2 slot(int s, int j) const { return slots_[s][j]; }
     bool isBusy() const { return play_.busy(); }
     int source() const { return play_.sourceStand(); }
+    const Play& play() const { return play_; }
 
     const char* typeName() const override { return "BallSortDemo"; }
 

@@ -86,6 +86,7 @@ test("a switch changed on the menu is still changed after a reload", async () =>
   const d = await h.waitForScreen(page, "LMBallSort", 4.5, 30);
   assert.equal(h.findImage(d, "ms_sound_on_button.png"), undefined);
   assert.equal((await stored(page)).isSFX, false);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 
@@ -116,6 +117,7 @@ test("a damaged stored copy is kept aside and the game starts from defaults", as
   assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), damaged);
   assert.equal((await stored(page)).LaunchTWS, true);
   assert.ok(page.log.some((l) => /settings/.test(l)), page.log.join("\n"));
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 
@@ -136,6 +138,7 @@ test("two tabs: the second one's change never overwrites the first one's progres
   const kept = await stored(first);
   assert.equal(kept.isSFX, false);
   assert.equal(kept.isMUSIC, true);
+  assert.deepEqual([...first.errors, ...second.errors], []);
   await second.close();
   await first.close();
 });

@@ -3,14 +3,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "FewestTable.h"
 #include "Generator.h"
+#include "engine/SettingsFile.h"
 #include "puzzle/model/Catalogue.h"
 #include "puzzle/model/CatalogueCheck.h"
 #include "puzzle/model/LevelDecode.h"
@@ -143,22 +145,23 @@ int verify() {
     return report.failures.empty() ? 0 : 1;
 }
 
-// Writes `text` to a file beside `out` first and replaces `out` with it whole.
+// Whether `out` may be replaced by a file the tool writes: nothing there or a regular file. A
+// device, a FIFO, a folder or a link is never replaced (run as root, `--out /dev/null` would
+// otherwise put a regular file in the place of the system's).
+bool writableTarget(const std::string& out) {
+    struct stat st {};
+    if (::lstat(out.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+    std::cerr << "not written: " << out << " is not a regular file\n";
+    return false;
+}
+
+// Writes `text` over `out` through an exclusive temporary file and an atomic replace, and only
+// where `out` may be replaced.
 bool replaceFile(const std::string& out, const std::string& text) {
-    const std::string temporary = out + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.flush();
-        if (!file) {
-            std::cerr << "cannot write " << temporary << '\n';
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), out.c_str()) != 0) {
-        std::cerr << "cannot replace " << out << '\n';
-        std::remove(temporary.c_str());
+    if (!writableTarget(out)) return false;
+    std::string error;
+    if (!tw::settings_file::replaceAtomically(out, text, error)) {
+        std::cerr << error << '\n';
         return false;
     }
     return true;
@@ -179,8 +182,10 @@ int fewest(const char* cppFile) {
 }
 
 // A catalogue that fails its check is not written: the committed one stays as it was. The new
-// text goes to a file beside the target first and replaces it whole.
+// text goes to a temporary file created exclusively beside the target (never through a link)
+// and replaces it whole.
 int generate(const std::string& out) {
+    if (!writableTarget(out)) return 1; // said before the minutes of generating
     const Catalogue cat = generateCatalogue(std::cerr);
     const CheckReport report = checkCatalogue(cat);
     std::cerr << report.shapeTable;
