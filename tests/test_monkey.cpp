@@ -683,10 +683,10 @@ INSTANTIATE_TEST_SUITE_P(
     Seeds, MonkeyRun,
     testing::Values(
         Case{21, Edit::None, kPhone, 1500, menusAnd({"BallSortDemo", "BallSortMix", "LCBallSort"})},
-        Case{32, Edit::None, kTall, 1500,
+        Case{46, Edit::None, kTall, 1500,
              menusAnd({"BallSortDemo", "BallSortMix", "LCBallSort", "LCBallSortGift", "RateUsPopup",
                        "Theme"})},
-        Case{23, Edit::None, kPhone, 1500,
+        Case{68, Edit::None, kPhone, 1500,
              menusAnd({"BallSortDemo", "BallSortMix", "LCBallSort", "LCBallSortGift", "RateUsPopup",
                        "Theme"})},
         Case{4, Edit::OutOfRange, kPhone, 1000,
