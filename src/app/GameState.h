@@ -18,11 +18,15 @@ struct GameState : RewardFlags {
     bool VIBRATE = false;           // vibration on
     int32_t flgBall = 0;            // selected ball style
     int32_t flgSkin = 0;            // selected background skin
-    bool isIphone = false;          // phone screen class: frame below 2000 pixels tall
-    bool isIphoneX = false;         // tall-phone screen class: 2000 pixels or more
+    bool isIphone = false;          // phone screen class: frame under 1.93 times as tall as wide
+    bool isIphoneX = false;         // tall-phone screen class: 1.93 times or more (ScreenFit.h)
     bool isRateUsPopup = false;     // the rate-us popup is open
     bool isTheme = false;           // the theme shop is open
     int32_t adFlg = 0;              // restart counter of the game scene
+    // The level just solved, for its end-of-level panel: the moves the player used (-1 while no
+    // level has been solved since the game scene was made) and the spare stands opened on the way.
+    int32_t solvedMoves = -1;
+    int32_t solvedSpares = 0;
 
     // The full screens' input lock: while anyone holds one, the touch handlers of the game mode
     // menu, the tutorial and the game scene ignore touches (and the game scene its Back key).

@@ -79,6 +79,7 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     // The screen stays locked until its entrance is over.
     m.screenLock_ = gameState().pushScene.acquire();
     gameState().isRateUsPopup = false;
+    gameState().solvedMoves = -1; // nothing solved yet in this scene
 
     // Background and heads-up; every level starts with three free undos.
     m.buildHeadsUp();
@@ -115,9 +116,11 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
         // Once the level is solved its panel is on the way; a popup under it would outlive
         // the panel's way out and leave the next screen without input.
         if (gameState().isPushScene() || self->complete() == 0) return;
-        // Once the game has started, Back opens the settings popup (no re-skin wait here).
+        // Once the game has started, Back opens the settings popup. A theme chosen through it
+        // shows as it closes, as when the settings button opened it.
         if (key == tw::KeyCode::Back && self->started_) {
             overlays().open(Overlay::Settings, self, kPopupZ);
+            self->schedule("updateSetting", [self](float) { self->updateSetting(); });
         }
     });
     m.keyPadDisable();
@@ -281,4 +284,5 @@ void BallSortMix::applySkinImages() {
     levelLabel_->setColor(labelColour());
     undoCount_->setColor(levelLabel_->color());
     if (banner_) banner_->setDarkSkin(gameState().flgSkin > 3);
+    retintFinished();
 }

@@ -67,6 +67,12 @@ test("a tap on the first pack shows the level select; the browser's Back and Esc
   await page.keyboard.press("Escape");
   await h.waitFor("the quit prompt", async () =>
     (await h.dump(page)).nodes.some((n) => n.text === "Quit Tintwell?"));
+  // Escape again answers No: the prompt goes and the menu stays.
+  await h.gameWait(page, 0.5);
+  await page.keyboard.press("Escape");
+  await h.waitFor("the quit prompt to go", async () =>
+    !(await h.dump(page)).nodes.some((n) => n.text === "Quit Tintwell?"));
+  assert.equal((await h.dump(page)).screen, "LMBallSort");
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -80,6 +86,7 @@ test("a switch changed on the menu is still changed after a reload", async () =>
   const d = await h.waitForScreen(page, "LMBallSort", 4.5, 30);
   assert.equal(h.findImage(d, "ms_sound_on_button.png"), undefined);
   assert.equal((await stored(page)).isSFX, false);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 
@@ -110,6 +117,7 @@ test("a damaged stored copy is kept aside and the game starts from defaults", as
   assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), damaged);
   assert.equal((await stored(page)).LaunchTWS, true);
   assert.ok(page.log.some((l) => /settings/.test(l)), page.log.join("\n"));
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 
@@ -130,6 +138,7 @@ test("two tabs: the second one's change never overwrites the first one's progres
   const kept = await stored(first);
   assert.equal(kept.isSFX, false);
   assert.equal(kept.isMUSIC, true);
+  assert.deepEqual([...first.errors, ...second.errors], []);
   await second.close();
   await first.close();
 });

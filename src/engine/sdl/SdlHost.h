@@ -73,6 +73,13 @@ public:
     // The images the renderer holds, and the limits of its cache of recent ones.
     tw::ImageCounts imageCounts() const;
     void setRecentImageLimits(size_t images, size_t bytes);
+    // Shows `text` to the player in a message box over the window, between two frames of the
+    // loop (soon after the call, never inside the frame that asked). Headless: nothing.
+    void tellPlayer(std::string text);
+    // A message box with no window under it (before the window opens, or instead of it).
+    // False when the desktop cannot show one.
+    static bool showMessageBox(const std::string& title, const std::string& text);
+
     // Images kept scaled to the size they are drawn at (software rendering only).
     size_t scaledCopies() const;
     // The share of the last frame's pixels drawn (software rendering draws only what changed).
