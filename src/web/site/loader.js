@@ -58,18 +58,21 @@
   var LOCK = "tintwell:progress";
   function holdStore() {
     if (!navigator.locks || !window.isSecureContext) return Promise.resolve();
+    // A tab being reloaded lets go of the lock only once its page has gone, so a tab waits a
+    // moment for it before it takes another tab to hold it.
+    var abort = new AbortController(), held = false;
+    var timer = setTimeout(function () { abort.abort(); }, 1500);
     return new Promise(function (resolve) {
-      navigator.locks.request(LOCK, {ifAvailable: true}, function (lock) {
-        if (!lock) {
-          blockStore("another tab of the game holds the progress; this tab's changes are not " +
-                     "stored, so as not to overwrite that tab's progress");
-          resolve();
-          return null;
-        }
+      navigator.locks.request(LOCK, {signal: abort.signal}, function () {
+        held = true;
+        clearTimeout(timer);
         resolve();
         return new Promise(function () {}); // held until the page goes
       }).catch(function (e) {
-        if (e && e.name === "AbortError")
+        if (e && e.name === "AbortError" && !held)
+          blockStore("another tab of the game holds the progress; this tab's changes are not " +
+                     "stored, so as not to overwrite that tab's progress");
+        else if (e && e.name === "AbortError")
           blockStore("another tab of the game has taken over the progress; this tab's changes " +
                      "are not stored");
         else log("no lock on the progress: " + (e && e.message));
@@ -78,7 +81,7 @@
     });
   }
   function blockStore(why) {
-    if (!window.Module || !window.Module.twStoreBlocked) (window.Module = window.Module || {});
+    window.Module = window.Module || {};
     Module.twStoreBlocked = why;
     showLine("other-tab");
   }
@@ -200,7 +203,7 @@
           FS.mkdirTree(ASSETS);
           // Sizes come from the 1x files' headers, written where a file has not come yet.
           heads.forEach(function (f) {
-            if (set === "1x" && !pending[f.name]) return;
+            if (set === "1x" && files[f.name] && !pending[f.name]) return;
             var b = atob(f.head), bytes = new Uint8Array(b.length);
             for (var i = 0; i < b.length; ++i) bytes[i] = b.charCodeAt(i);
             FS.writeFile(ASSETS + f.name, bytes);
