@@ -266,7 +266,10 @@
         function next() {
           while (queue.length && !pending[queue[0]]) queue.shift();
           if (!queue.length) {
-            if (--running === 0) keepForOffline(names).then(release);
+            if (--running === 0) keepForOffline(names).then(function () {
+              Module.twOfflineKept = true; // everything fetched is kept (tests wait for it)
+              release();
+            });
             return;
           }
           var name = queue.shift();
