@@ -183,12 +183,19 @@ test("a network that connects but never answers: a returning player's start come
 // pixels when those are whole numbers).
 const canvasState = (page) => page.evaluate(() => {
   const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
-  const px = (v) => Math.round(v * devicePixelRatio * 1000) / 1000;
+  // Layout keeps sixty-fourths of a CSS pixel: within a twentieth of a device pixel is exact.
+  const px = (v) => Math.round(v * devicePixelRatio * 20) / 20;
   return {w: c.width, h: c.height, screenW: px(r.width), screenH: px(r.height),
           left: px(r.left), top: px(r.top)};
 });
-// The scene's layout: every node's image or text and box.
-const layout = (d) => d.nodes.map((n) => [n.image || n.text || "", ...n.box.map(Math.round)]);
+// The scene's layout: each node's image or text and its box, still nodes only (the pack buttons
+// fly in at their own pace, the play buttons pulse).
+const layout = (d) => new Map(d.nodes.map((n, i) => [(n.image || n.text || "") + "#" + i,
+                                                     n.actions ? null : n.box.map(Math.round)]));
+function sameLayout(a, b) {
+  assert.deepEqual([...a.keys()], [...b.keys()]);
+  for (const [key, box] of a) if (box && b.get(key)) assert.deepEqual(b.get(key), box, key);
+}
 
 test("a phone turned from landscape to portrait shows what a start in portrait shows; one canvas " +
      "pixel to a screen pixel at ratio 2.625", async () => {
@@ -212,7 +219,7 @@ test("a phone turned from landscape to portrait shows what a start in portrait s
   const b = await canvasState(turned);
   assert.deepEqual(b, a);
   assert.deepEqual(a, {w: 1080, h: 2340, screenW: 1080, screenH: 2340, left: 0, top: 0});
-  assert.deepEqual(layout(await h.dump(turned)), uprightLayout);
+  sameLayout(layout(await h.dump(turned)), uprightLayout);
   const diff = await h.pngDifference(turned, uprightShot,
                                      await (await turned.$("#canvas")).screenshot({type: "png"}));
   assert.ok(diff.rms !== undefined && diff.rms < 0.02, JSON.stringify(diff));
