@@ -140,6 +140,41 @@ struct LogDevice : tw::Device {
 };
 #endif
 
+#if TINTWELL_HAVE_SDL_HOST
+// Message boxes do not wrap their text: each line is given.
+std::string saveFailedText(const std::filesystem::path& folder, const std::string& reason) {
+    return "Your progress is not being saved.\n\nFolder: " + folder.string() +
+           "\nReason: " + reason +
+           "\n\nYou can go on playing, but what you win from now on\n"
+           "may be lost when the game closes.";
+}
+#endif
+
+// A game is already running on the folder: said on standard error, in the log and, to a player
+// at the window, in a message box.
+void refuseSecondGame(const std::filesystem::path& folder, const std::string& holder,
+                      bool logToFile, bool tellInWindow) {
+    tw::log("settings: %s is in use by another game (%s): this game does not start, so as not "
+            "to save over that game's progress",
+            folder.c_str(), holder.c_str());
+    if (logToFile)
+        std::fprintf(stderr,
+                     "tintwell: Tintwell is already running with the data folder %s (%s). Only "
+                     "one game at a time can keep its progress there: go on in that game, or "
+                     "close it and start again.\n",
+                     folder.c_str(), holder.c_str());
+#if TINTWELL_HAVE_SDL_HOST
+    if (tellInWindow)
+        tw::sdl::SdlHost::showMessageBox(
+            "Tintwell", "Tintwell is already running with the data folder\n" + folder.string() +
+                            "\n(" + holder +
+                            ").\n\nOnly one game at a time can keep its progress there.\n"
+                            "Go on in that game, or close it and start again.");
+#else
+    (void)tellInWindow;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -188,8 +223,26 @@ int main(int argc, char** argv) {
 
     std::filesystem::path dataDir =
         opt.dataDir.empty() ? tw::defaultDataDir() : std::filesystem::path(opt.dataDir);
+    // Only a player at the window is asked to read a message box; headless and scripted runs
+    // have the log.
+    const bool tellInWindow = !opt.headless && !opt.script;
+
+    // One game per data folder: each game saves what it holds, so a second one would put the
+    // first one's progress back to what it read at its start.
+    tw::FolderLock folderLock(dataDir);
+    if (folderLock.state() == tw::FolderLock::State::InUse) {
+        refuseSecondGame(dataDir, folderLock.detail(), !opt.logFile.empty(), tellInWindow);
+        return 1;
+    }
+    if (folderLock.state() == tw::FolderLock::State::Unavailable)
+        tw::log("settings: no lock taken on %s (%s); a second game started on it would not be "
+                "stopped",
+                dataDir.c_str(), folderLock.detail().c_str());
+
     tw::Engine::Services services;
-    services.settings = std::make_unique<tw::FileSettings>(dataDir);
+    auto settings = std::make_unique<tw::FileSettings>(dataDir);
+    tw::FileSettings& store = *settings;
+    services.settings = std::move(settings);
 
 #if TINTWELL_HAVE_SDL_HOST
     tw::sdl::SdlHost host(tw::sdl::HostOptions{opt.width, opt.height, opt.headless, "Tintwell"});
@@ -201,7 +254,14 @@ int main(int argc, char** argv) {
     services.resources = host.makeResources(opt.assets);
     services.audio = host.makeAudio();
     services.device = host.makeDevice();
+    if (tellInWindow) {
+        store.onSaveFailed = [&host](const std::filesystem::path& folder,
+                                     const std::string& reason) {
+            host.tellPlayer(saveFailedText(folder, reason));
+        };
+    }
 #else
+    (void)store;
     if (!opt.headless) {
         std::fprintf(stderr, "tintwell: built without a window back end; use --headless\n");
         return 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppHarness.h"
+#include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
 #include "puzzle/BallSortMix.h"
 #include "puzzle/model/Catalogue.h"
@@ -12,7 +13,7 @@
 
 struct GameHarness : AppHarness {
     explicit GameHarness(tw::Size frame = {1080, 1920}) : AppHarness(frame) {
-        (frame.height >= 2000 ? gameState().isIphoneX : gameState().isIphone) = true;
+        chooseScreenClass(frame);
         for (int p = 0; p < kPackCount; ++p) gameState().maxLvlBallSort[p] = kPackSizes[p];
         gameState().SFX = gameState().MUSIC = gameState().VIBRATE = true;
         PlatformBridge::ShowBannerAds();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Harness.h"
+#include "app/ScreenFit.h"
 #include "app/StoredKeys.h"
 #include "platform/FakePlugins.h"
 #include "puzzle/model/Catalogue.h"
@@ -11,12 +12,12 @@
 #include <memory>
 
 struct ScreenHarness : Harness {
-    // 1080 × 1920 is the phone class, 1440 × 2560 the tall-phone class.
+    // 1080 × 1920 is the phone class, 1080 × 2340 the tall-phone class.
     explicit ScreenHarness(tw::Size frame = {1080, 1920}) : Harness(frame) {
         fakes.install();
         for (int p = 0; p < kPackCount; ++p) gameState().maxLvlBallSort[p] = kPackSizes[p];
         gameState().SFX = gameState().MUSIC = gameState().VIBRATE = true;
-        (frame.height >= 2000 ? gameState().isIphoneX : gameState().isIphone) = true;
+        chooseScreenClass(frame);
         store->setBool(keys::gTWisLvlOpen(0), true);
         store->setBool(keys::gTWisLvlOpen(1), true);
     }

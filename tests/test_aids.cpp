@@ -227,26 +227,47 @@ TEST_F(Aids, MovesBeforeAFinishedStandCannotBeTakenBack) {
     EXPECT_EQ(balls(3), (std::vector<Cell>{{0, 2}}));
 }
 
-TEST_F(Aids, TheLastFreeUndoSpentOnAVanishedMoveStillShowsTheVideoButton) {
-    h.move(0, 3);
-    h.move(3, 4);
-    undo();
-    undo();
-    ASSERT_EQ(undosLeft(), 1);
-    h.move(0, 3);
-    // The last free undo is paid for; before it takes effect the player finishes stand 0, which
-    // leaves nothing to take back.
-    h.tap(g->undoButton());
-    h.tapStand(1);
-    h.advance(0.1);
-    h.tapStand(0);
-    h.advance(1.0);
-    ASSERT_TRUE(g->isCompleted(0));
-    EXPECT_EQ(undosLeft(), 0);
-    EXPECT_EQ(g->valUndo(), 0);
-    EXPECT_EQ(balls(3).size(), 1u);
-    EXPECT_EQ(g->undoCountLabel()->scale(), 0);
-    EXPECT_EQ(g->undoButton()->describe(), "undo_video_btn.png");
+// The free undo is paid for at the press; before it takes effect the player finishes stand 0,
+// which leaves nothing to take back: the undo is given back, the last one too.
+TEST(AidsUndo, AFreeUndoThatFindsNothingToTakeBackIsGivenBack) {
+    for (bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last free undo" : "the first free undo");
+        GameHarness h;
+        BallSortMix* g = h.open(0, 0);
+        h.start();
+        if (last) {
+            h.move(0, 3);
+            h.move(3, 4);
+            for (int i = 0; i < 2; ++i) {
+                h.tap(g->undoButton());
+                h.advance(1.0);
+            }
+        }
+        const int before = h.store->getInt(keys::globleUndo);
+        ASSERT_EQ(before, last ? 1 : 3);
+        h.move(0, 3);
+        h.tap(g->undoButton());
+        EXPECT_EQ(h.store->getInt(keys::globleUndo), before - 1);
+        h.tapStand(1);
+        h.advance(0.1);
+        h.tapStand(0);
+        h.advance(1.0);
+        ASSERT_TRUE(g->isCompleted(0));
+        EXPECT_EQ(g->valUndo(), 0);
+        EXPECT_EQ(g->standBalls(3).size(), 1u);
+        EXPECT_EQ(h.store->getInt(keys::globleUndo), before);
+        EXPECT_EQ(g->undoCountLabel()->string(), std::to_string(before));
+        EXPECT_EQ(g->undoCountLabel()->scale(), 1);
+        EXPECT_EQ(g->undoButton()->describe(), "b_undo_btn.png");
+        // A free undo it is, not a video.
+        h.move(3, 4);
+        h.fakes.calls.clear();
+        h.tap(g->undoButton());
+        h.advance(1.0);
+        EXPECT_EQ(h.store->getInt(keys::globleUndo), before - 1);
+        EXPECT_TRUE(h.fakes.calls.empty());
+        EXPECT_TRUE(g->standBalls(4).empty());
+    }
 }
 
 // --- Restart ----------------------------------------------------------------------------------

@@ -252,6 +252,32 @@ TEST(Input, FrontMostFirstSwallowingAndClaims) {
     EXPECT_EQ(order, (std::vector<std::string>{"top.began", "top.ended"}));
 }
 
+TEST(Input, AKeyGoesFrontMostFirstAndStopsAtASwallowingListener) {
+    Harness h;
+    Node* root;
+    h.director().runWithScene(sceneWith(&root));
+    std::vector<std::string> heard;
+    Node* back = root->addChild(create<Node>(), 0);
+    Node* front = root->addChild(create<Node>(), 5);
+    addBackKeyListener(back, [&](KeyCode) { heard.push_back("back"); });
+    KeyListener* modal = addBackKeyListener(front, [&](KeyCode) { heard.push_back("front"); });
+    h.back();
+    EXPECT_EQ(heard, (std::vector<std::string>{"front", "back"}));
+    heard.clear();
+    modal->swallow = true;
+    h.back();
+    EXPECT_EQ(heard, (std::vector<std::string>{"front"}));
+    // Without a handler for the key it still keeps it from the listeners behind.
+    heard.clear();
+    modal->onReleased = nullptr;
+    h.back();
+    EXPECT_TRUE(heard.empty());
+    // A disabled one keeps nothing.
+    modal->enabled = false;
+    h.back();
+    EXPECT_EQ(heard, (std::vector<std::string>{"back"}));
+}
+
 TEST(Input, NothingIsHeardWhileAnyLockIsHeld) {
     Harness h;
     Node* root;

@@ -190,7 +190,7 @@ TEST(GameScreen, HeadsUpLayoutFollowsTheScreenClass) {
         float y, panelY, panelScaleY, themeY, layerScaleY, backgroundScaleY;
     };
     for (Case c : {Case{{1080, 1920}, 1130, 1130, 1, 1120, 0.76f, 1.02f},
-                   Case{{1080, 2000}, 1200, 1230, 1.7f, 1200, 0.63f, 1.22f}}) {
+                   Case{{1080, 2340}, 1200, 1230, 1.7f, 1200, 0.63f, 1.22f}}) {
         GameHarness h(c.frame);
         BallSortMix* g = h.open(0, 0);
         SCOPED_TRACE(c.frame.height);
@@ -341,8 +341,8 @@ TEST(GameScreen, BackDoesNothingBeforeTheFirstTapAndOpensSettingsAfter) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->parent(), g);
     EXPECT_EQ(popup->localZOrder(), 500);
-    // No re-skin wait on this path.
-    EXPECT_FALSE(g->isScheduled("updateSetting"));
+    // The level re-skins once the popup has closed, as when its button opened it.
+    EXPECT_TRUE(g->isScheduled("updateSetting"));
 }
 
 TEST(GameScreen, SkinFourAndUpTakesTheSecondImageSet) {

@@ -230,7 +230,7 @@ TEST_F(LevelSelect, StoredProgressOutOfRangeCountsAsTheNearestValidValue) {
 }
 
 TEST(LevelSelectTallPhone, HeaderAndFrameForTheTallClass) {
-    ScreenHarness h({1440, 2560});
+    ScreenHarness h({1440, 3200});
     h.start(LBallSort::scene());
     auto* list = h.findType<LBallSort>();
     EXPECT_EQ(list->backButton()->position(), (tw::Vec2{60, 1220}));

@@ -118,6 +118,21 @@ TEST(MenuOpen, APackGoesToTheGameOrToTheLevelSelect) {
     }
 }
 
+// Packs 0 and 1 are open from the first run; a store that lost or cleared their keys (a damaged
+// file) must not lock them, as nothing would open them again.
+TEST_F(Menu, PacksZeroAndOneAreOpenWhateverTheStoreSays) {
+    h.store->setBool(keys::gTWisLvlOpen(0), false);
+    h.store->setBool(keys::gTWisLvlOpen(1), false);
+    open();
+    for (int pack : {0, 1}) {
+        EXPECT_TRUE(menu->isPackOpen(pack));
+        EXPECT_EQ(menu->packIcon(pack)->image(), "bsp_p_" + std::to_string(pack) + ".png");
+    }
+    h.tap(menu->packButton(1));
+    h.advance(1.1);
+    EXPECT_TRUE(h.showing<LBallSort>()); // the tutorial is not done: the pack's list
+}
+
 TEST_F(Menu, ACompletePackUnlocksTheNextWithoutAVideo) {
     h.setProgress(2, 350);
     h.setProgress(3, 349);
@@ -377,7 +392,7 @@ TEST_F(Menu, NegativeStoredProgressContinuesAtTheFirstLevel) {
 }
 
 TEST(MenuTallPhone, LaysOutForTheTallClass) {
-    ScreenHarness h({1440, 2560});
+    ScreenHarness h({1440, 3200});
     h.start(LMBallSort::scene());
     h.advance(kSettled);
     auto* menu = h.findType<LMBallSort>();

@@ -4,6 +4,7 @@
 // positions put two of them on top of each other.
 #include "ColourVision.h"
 #include "GameHarness.h"
+#include "app/ScreenFit.h"
 #include "menus/LBallSort.h"
 #include "menus/LMBallSort.h"
 #include "popups/RateUsPopup.h"
@@ -140,8 +141,8 @@ float overlap(const Rect& a, const Rect& b) {
     return std::min(w, h);
 }
 
-// Pairs the screens' own positions stack on each other on phones (frames under 2000 pixels
-// tall): the panels' and the shop's coin counter at (690, 1143) against the heads-up button
+// Pairs the screens' own positions stack on each other on phones (frames under 1.93 times as
+// tall as wide): the panels' and the shop's coin counter at (690, 1143) against the heads-up button
 // column at x 688 to 708 on the heads-up row at y 1120 to 1130, whatever the images' sizes.
 const std::set<std::pair<std::string, std::string>> kPhoneStacked = {
     {"h_coin_btn.png", "skip_lvl_btn.png"},
@@ -151,7 +152,7 @@ const std::set<std::pair<std::string, std::string>> kPhoneStacked = {
 };
 
 struct Walk {
-    explicit Walk(tw::Size frame) : h(frame), tall(frame.height >= 2000) {}
+    explicit Walk(tw::Size frame) : h(frame), tall(isTallPhoneFrame(frame)) {}
 
     // Every button and counter on screen now, checked pairwise; `showing` is an image of the
     // screen or popup that must be up.
@@ -346,5 +347,5 @@ TEST_P(Classes, NotEnoughDiamondsStaysInsideTheShopsBoard) {
 INSTANTIATE_TEST_SUITE_P(Overlaps, Classes,
                          ::testing::Values(tw::Size{1080, 1920}, tw::Size{1080, 2340}),
                          [](const auto& info) {
-                             return info.param.height >= 2000 ? "TallPhone" : "Phone";
+                             return isTallPhoneFrame(info.param) ? "TallPhone" : "Phone";
                          });

@@ -331,3 +331,57 @@ TEST_F(Desktop, QuitPromptNoKeepsPlayingYesEnds) {
     h.tap(h.byText("Yes"));
     EXPECT_TRUE(h.director().hasEnded());
 }
+
+// The quit prompt is drawn as the game's popups are, and owns the Back key while it is up: Back
+// answers No, and the screen beneath (whose Back asked to quit) does not hear it.
+TEST_F(Desktop, QuitPromptIsAGamePopupAndBackAnswersNo) {
+    use(AdsMode::Ok);
+    registerDesktopHost(h.engine->host(), AppActivityClassName);
+    h.director().setFrameSize({720, 1600}); // a tall frame: the most the prompt undoes
+    auto scene = std::make_unique<tw::Scene>();
+    int asked = 0, sceneTouches = 0;
+    tw::addBackKeyListener(scene.get(), [&](tw::KeyCode) { ++asked, PlatformBridge::exitGame(); });
+    tw::addTouchListener(scene.get(), [&](const tw::Touch&) { return ++sceneTouches, true; });
+    h.director().runWithScene(std::move(scene));
+    h.frames(1);
+
+    h.back();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(h.sound->count("pop open 2.mp3"), 1);
+    tw::Node* dimmer = h.byImage("bg_blank.png");
+    tw::Node* board = h.byImage("prompt_pop.png");
+    tw::Node* yes = h.byImage("prompt_answer_btn.png");
+    tw::Node* no = h.byImage("prompt_cancel_btn.png");
+    ASSERT_TRUE(dimmer && board && yes && no);
+    EXPECT_FLOAT_EQ(dimmer->scaleX(), 2);
+    const tw::Rect dimmed = dimmer->worldBoundingBox();
+    EXPECT_TRUE(dimmed.containsPoint({0, 0}) && dimmed.containsPoint({768, 1024}));
+    EXPECT_EQ(h.byText("Quit Tintwell?")->parent(), board); // on the board's ribbon
+    EXPECT_EQ(h.byText("Yes")->parent(), yes);
+    EXPECT_EQ(h.byText("No")->parent(), no);
+    // It grows in: the board, then its answers.
+    EXPECT_FLOAT_EQ(board->scale(), 0);
+    EXPECT_FLOAT_EQ(yes->scale(), 0);
+    h.advance(0.5);
+    EXPECT_FLOAT_EQ(board->scale(), 1);
+    EXPECT_FLOAT_EQ(yes->scale(), 1);
+    // The pills keep their art's shape: the prompt undoes the design space's stretch.
+    const tw::Rect pill = no->worldBoundingBox();
+    const tw::Size frame = h.director().frameSize(), design = h.director().designResolution();
+    EXPECT_NEAR((pill.size.width * frame.width / design.width) /
+                    (pill.size.height * frame.height / design.height),
+                no->contentSize().width / no->contentSize().height, 0.01);
+
+    h.tap(tw::Vec2{20, 20}); // outside the board: taken, nothing answered
+    EXPECT_EQ(sceneTouches, 0);
+    ASSERT_NE(h.byText("Quit Tintwell?"), nullptr);
+    h.back();
+    h.frames(1);
+    EXPECT_EQ(h.byText("Quit Tintwell?"), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(h.director().hasEnded());
+    // Answered, it is gone: Back asks again.
+    h.back();
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(h.byText("Quit Tintwell?"), nullptr);
+}

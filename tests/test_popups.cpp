@@ -18,20 +18,28 @@ namespace {
 
 using tw::Vec2;
 
-// A started level with the settings popup opened by its button, the opening over.
+enum class Opener { SettingsButton, BackKey };
+
+// A started level with the settings popup opened by its button (or the Back key), the opening
+// over.
 struct SettingRig {
     GameHarness h;
     BallSortMix* game = nullptr;
     Setting* popup = nullptr;
 
-    explicit SettingRig(bool sfx = true, bool music = true, bool vibrate = true) {
+    explicit SettingRig(bool sfx = true, bool music = true, bool vibrate = true,
+                        Opener opener = Opener::SettingsButton) {
         game = h.open(0, 0);
         gameState().SFX = sfx;
         gameState().MUSIC = music;
         gameState().VIBRATE = vibrate;
         h.start();
-        h.tap(game->settingsButton());
-        h.advance(0.4);
+        if (opener == Opener::BackKey) {
+            h.back();
+        } else {
+            h.tap(game->settingsButton());
+            h.advance(0.4);
+        }
         popup = h.findType<Setting>();
         h.advance(0.7);
     }
@@ -192,47 +200,58 @@ TEST(SettingsPopup, ButtonsTappedWhileItShrinksAwayDoNothing) {
     }
 }
 
+// Opened by its button or by the Back key, the popup leaves the level re-skinned once a choice
+// in the shop has closed both.
 TEST(SettingsPopup, TheThemeShopOpensOnTopAndClosesThePopupOnlyAfterAChoice) {
-    for (bool choose : {false, true}) {
-        SCOPED_TRACE(choose ? "chosen" : "not chosen");
-        SettingRig r;
-        r.h.store->setBool(keys::gTheme(1, 4), true);
-        r.h.tap(r.popup->themeButton());
-        r.h.advance(0.4);
-        Theme* shop = r.h.findType<Theme>();
-        ASSERT_NE(shop, nullptr);
-        EXPECT_EQ(shop->parent(), r.popup);
-        EXPECT_EQ(shop->localZOrder(), 100);
-        EXPECT_TRUE(gameState().isTheme);
-        EXPECT_TRUE(r.popup->isScheduled("settingClose"));
-        r.h.advance(0.7);
-        // The popup ignores touches and the Back key under the shop.
-        r.h.tap(r.popup->soundSwitch());
-        EXPECT_TRUE(gameState().SFX);
-        if (choose) {
-            r.h.tap(shop->page(1).tab);
-            r.h.advance(1.5);
-            r.h.tap(shop->page(1).cells[4]);
-            r.h.advance(0.3);
-        }
-        r.h.back();
-        r.h.advance(0.3);
-        EXPECT_EQ(r.h.findType<Theme>(), nullptr);
-        EXPECT_FALSE(r.popup->isScheduled("settingClose"));
-        r.h.advance(0.4);
-        if (!choose) {
-            ASSERT_EQ(r.h.findType<Setting>(), r.popup);
-            EXPECT_TRUE(gameState().isPushScene());
+    for (Opener opener : {Opener::SettingsButton, Opener::BackKey})
+        for (bool choose : {false, true}) {
+            SCOPED_TRACE(opener == Opener::BackKey ? "opened by Back" : "opened by the button");
+            SCOPED_TRACE(choose ? "chosen" : "not chosen");
+            SettingRig r(true, true, true, opener);
+            ASSERT_NE(r.popup, nullptr);
+            r.h.store->setBool(keys::gTheme(0, 2), true);
+            r.h.store->setBool(keys::gTheme(1, 4), true);
+            r.h.tap(r.popup->themeButton());
+            r.h.advance(0.4);
+            Theme* shop = r.h.findType<Theme>();
+            ASSERT_NE(shop, nullptr);
+            EXPECT_EQ(shop->parent(), r.popup);
+            EXPECT_EQ(shop->localZOrder(), 100);
+            EXPECT_TRUE(gameState().isTheme);
+            EXPECT_TRUE(r.popup->isScheduled("settingClose"));
+            r.h.advance(0.7);
+            // The popup ignores touches and the Back key under the shop.
             r.h.tap(r.popup->soundSwitch());
-            EXPECT_FALSE(gameState().SFX);
-            continue;
+            EXPECT_TRUE(gameState().SFX);
+            if (choose) {
+                r.h.tap(shop->page(0).cells[2]);
+                r.h.advance(0.3);
+                r.h.tap(shop->page(1).tab);
+                r.h.advance(1.5);
+                r.h.tap(shop->page(1).cells[4]);
+                r.h.advance(0.3);
+            }
+            r.h.back();
+            r.h.advance(0.3);
+            EXPECT_EQ(r.h.findType<Theme>(), nullptr);
+            EXPECT_FALSE(r.popup->isScheduled("settingClose"));
+            r.h.advance(0.4);
+            if (!choose) {
+                ASSERT_EQ(r.h.findType<Setting>(), r.popup);
+                EXPECT_TRUE(gameState().isPushScene());
+                r.h.tap(r.popup->soundSwitch());
+                EXPECT_FALSE(gameState().SFX);
+                continue;
+            }
+            EXPECT_EQ(r.h.findType<Setting>(), nullptr);
+            EXPECT_FALSE(gameState().isPushScene());
+            // The level takes the chosen skin and ball style at once.
+            EXPECT_EQ(r.game->background()->describe(), "bg_5.png");
+            EXPECT_EQ(r.game->settingsButton()->describe(), "b2_setting_btn.png");
+            const BallSortMix::Cell first = r.game->standBalls(0).front();
+            EXPECT_EQ(r.game->ball(first)->describe().rfind("ring_3_full_", 0), 0u)
+                << r.game->ball(first)->describe();
         }
-        EXPECT_EQ(r.h.findType<Setting>(), nullptr);
-        EXPECT_FALSE(gameState().isPushScene());
-        // The level takes the chosen skin.
-        EXPECT_EQ(r.game->background()->describe(), "bg_5.png");
-        EXPECT_EQ(r.game->settingsButton()->describe(), "b2_setting_btn.png");
-    }
 }
 
 TEST(SettingsPopup, LeavingWhileTheThemeButtonIsPressedOpensNoShop) {

@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "TempDir.h"
 
+#include "app/Progress.h"
 #include "app/SplaceScreen.h"
 #include "app/StoredKeys.h"
 #include "menus/LMBallSort.h"
@@ -103,11 +104,31 @@ TEST(StartUp, StoredValuesOfAnotherTypeNeitherResetProgressNorLeaveTheFile) {
     EXPECT_EQ(after["note"], nlohmann::json({1, 2}));
 }
 
+// A damaged file that lost a generation key: the defaults of that generation fill only what the
+// salvage did not recover.
+TEST(StartUp, DefaultsNeverOverwriteWhatASalvageRecovered) {
+    TempDir dir;
+    std::ofstream(dir.path / "settings.json")
+        << "{\n  \"LaunchTWS\": true,\n  \"LaunchTWS1\": tru,\n  \"gCoin\": 777,\n"
+           "  \"gTWCrntLvl_0\": 42,\n  \"isVIBRATE\": false\n}\n";
+    {
+        FileStart start(dir.path);
+        EXPECT_EQ(start.store->getInt(keys::gCoin), 777);
+        EXPECT_FALSE(gameState().VIBRATE);
+        EXPECT_TRUE(packUnlocked(0)); // their keys were never in this file
+        EXPECT_TRUE(packUnlocked(1));
+        EXPECT_FALSE(packUnlocked(2));
+    }
+    nlohmann::json after = readJson(dir.path / "settings.json");
+    EXPECT_EQ(after["gCoin"], 777);
+    EXPECT_EQ(after["LaunchTWS1"], true);
+    EXPECT_EQ(after["gTWCrntLvl_0"], 42);
+}
+
 TEST(StartUp, OlderDataSetGainsOnlyVibrationAndCoins) {
     AppHarness h;
     h.store->setBool(keys::LaunchTWS, true);
     h.store->setBool(keys::isSFX, false);
-    h.store->setInt(keys::gCoin, 250);
     h.store->setInt(keys::gTWCrntLvl(0), 12);
     auto expected = h.store->values();
     expected[keys::LaunchTWS1] = true;
@@ -120,6 +141,24 @@ TEST(StartUp, OlderDataSetGainsOnlyVibrationAndCoins) {
     EXPECT_TRUE(gameState().VIBRATE);
 }
 
+// The defaults fill only what the store lacks: coins and switches a data set holds stay.
+TEST(StartUp, DefaultsNeverReplaceAValueTheStoreHolds) {
+    AppHarness h;
+    h.store->setInt(keys::gCoin, 250);
+    h.store->setBool(keys::isVIBRATE, false);
+    h.store->setBool(keys::isMUSIC, false);
+    h.store->setBool(keys::gTWisLvlOpen(1), false);
+    auto expected = h.store->values();
+    expected[keys::LaunchTWS] = true;
+    expected[keys::LaunchTWS1] = true;
+    expected[keys::isSFX] = true;
+    expected[keys::gTWisLvlOpen(0)] = true;
+    h.startUp();
+    EXPECT_EQ(h.store->values(), expected);
+    EXPECT_FALSE(gameState().MUSIC);
+    EXPECT_FALSE(gameState().VIBRATE);
+}
+
 TEST(StartUp, StoreIsFlushedOnceEvenWhenNothingIsWritten) {
     AppHarness fresh;
     fresh.startUp();
@@ -130,23 +169,6 @@ TEST(StartUp, StoreIsFlushedOnceEvenWhenNothingIsWritten) {
     again.startUp();
     EXPECT_EQ(again.store->flushCount(), 1);
     EXPECT_EQ(again.store->values(), fresh.store->values());
-}
-
-TEST(StartUp, OnlyTheFrameHeightDecidesTheScreenClass) {
-    struct Case {
-        tw::Size frame;
-        bool tall;
-    } cases[] = {{{1080, 2000}, true},
-                 {{1080, 1999}, false},
-                 {{100, 2400}, true},
-                 {{3000, 1999}, false},
-                 {{540, 960}, false}};
-    for (auto c : cases) {
-        AppHarness h(c.frame);
-        h.startUp();
-        EXPECT_EQ(gameState().isIphoneX, c.tall) << c.frame.width << "x" << c.frame.height;
-        EXPECT_EQ(gameState().isIphone, !c.tall) << c.frame.width << "x" << c.frame.height;
-    }
 }
 
 TEST(StartUp, ViewPackSizesAndFrameLoop) {

@@ -183,7 +183,7 @@ TEST_F(Tutorial, NoVibrationWhenSwitchedOff) {
 }
 
 TEST(TutorialTallPhone, TitleAndPanelSitHigherOnTheTallClass) {
-    ScreenHarness h({1440, 2560});
+    ScreenHarness h({1440, 3200});
     h.start(BallSortDemo::scene());
     auto* demo = h.findType<BallSortDemo>();
     EXPECT_FLOAT_EQ(demo->scaleY(), 0.63f);

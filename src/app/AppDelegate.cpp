@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 
+#include "app/FirstRun.h"
 #include "app/GameState.h"
+#include "app/ScreenFit.h"
 #include "app/SplaceScreen.h"
 #include "app/StoredKeys.h"
 #include "engine/Engine.h"
@@ -10,7 +12,6 @@
 
 namespace {
 constexpr tw::Size kDesignSize{768, 1024};
-constexpr float kTallPhoneHeight = 2000; // frame pixels from which a phone counts as tall
 } // namespace
 
 AppDelegate::~AppDelegate() {
@@ -30,19 +31,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     tw::SettingsStore& store = engine.settings();
     tw::Director& director = engine.director();
 
-    // First-run defaults, in two generations: an older data set gains only the second.
-    if (!store.getBool(keys::LaunchTWS)) {
-        store.setBool(keys::LaunchTWS, true);
-        store.setBool(keys::isSFX, true);
-        store.setBool(keys::isMUSIC, true);
-        store.setBool(keys::gTWisLvlOpen(0), true);
-        store.setBool(keys::gTWisLvlOpen(1), true);
-    }
-    if (!store.getBool(keys::LaunchTWS1)) {
-        store.setBool(keys::LaunchTWS1, true);
-        store.setBool(keys::isVIBRATE, true);
-        store.setInt(keys::gCoin, 10);
-    }
+    // A store that must make room never drops the game's own keys.
+    store.setOwnKeys(keys::isStoredKey);
+    writeFirstRunDefaults(store);
     store.flush();
 
     gameState().SFX = store.getBool(keys::isSFX);
@@ -64,11 +55,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDisplayStats(false);
     director.setAnimationInterval(1.0 / 60);
 
-    // Only the frame's height decides the screen class.
-    if (director.frameSize().height >= kTallPhoneHeight)
-        gameState().isIphoneX = true;
-    else
-        gameState().isIphone = true;
+    // The frame's shape decides the screen class.
+    chooseScreenClass(director.frameSize());
 
     Plugins& p = plugins();
     p.push->init();

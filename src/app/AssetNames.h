@@ -112,6 +112,10 @@ inline constexpr const char* kImages[] = {
     "star_shadow.png",
     "star_fill.png",
     "rate_us_btn.png",
+    // the stand-ins' prompts (quit, review)
+    "prompt_pop.png",
+    "prompt_answer_btn.png",
+    "prompt_cancel_btn.png",
 };
 
 // Textures that the particle descriptions name.

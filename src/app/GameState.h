@@ -18,8 +18,8 @@ struct GameState : RewardFlags {
     bool VIBRATE = false;           // vibration on
     int32_t flgBall = 0;            // selected ball style
     int32_t flgSkin = 0;            // selected background skin
-    bool isIphone = false;          // phone screen class: frame below 2000 pixels tall
-    bool isIphoneX = false;         // tall-phone screen class: 2000 pixels or more
+    bool isIphone = false;          // phone screen class: frame under 1.93 times as tall as wide
+    bool isIphoneX = false;         // tall-phone screen class: 1.93 times or more (ScreenFit.h)
     bool isRateUsPopup = false;     // the rate-us popup is open
     bool isTheme = false;           // the theme shop is open
     int32_t adFlg = 0;              // restart counter of the game scene

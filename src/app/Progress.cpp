@@ -16,3 +16,8 @@ int storedProgress(int pack) {
     if (packLevels(pack) == 0) return 0;
     return std::clamp(tw::engine().settings().getInt(keys::gTWCrntLvl(pack)), 0, packLevels(pack));
 }
+
+bool packUnlocked(int pack) {
+    if (pack == 0 || pack == 1) return true;
+    return packLevels(pack) > 0 && tw::engine().settings().getBool(keys::gTWisLvlOpen(pack));
+}

@@ -8,3 +8,8 @@ int packLevels(int pack);
 // "gTWCrntLvl_%d" of the pack, limited to 0..packLevels(pack): levels solved, which is also the
 // index of the pack's next level (equal to the size when the pack is complete).
 int storedProgress(int pack);
+
+// Whether the pack is open: packs 0 and 1 always are, whatever the store holds (a damaged or
+// hand-edited file that lost or cleared their keys must not lock them, as nothing would unlock
+// them again); the others as "gTWisLvlOpen_%d" says.
+bool packUnlocked(int pack);

@@ -2,6 +2,16 @@
 
 #include "app/GameState.h"
 
+bool isTallPhoneFrame(tw::Size frame) {
+    return static_cast<double>(frame.height) >= kTallPhoneAspect * frame.width;
+}
+
+void chooseScreenClass(tw::Size frame) {
+    const bool tall = isTallPhoneFrame(frame);
+    gameState().isIphoneX = tall;
+    gameState().isIphone = !tall;
+}
+
 void fitToScreenClass(tw::Node& layer, tw::Node& background, const ScreenFit& phone,
                       const ScreenFit& tallPhone) {
     if (!gameState().isIphone && !gameState().isIphoneX) return;

@@ -26,4 +26,8 @@ std::string gTWCrntLvl(int pack);
 // "gTheme_%d_%d": theme item 1..8 of page 0 (balls) or 1 (skins) owned.
 std::string gTheme(int page, int item);
 
+// Whether the game itself stores `key`: one of the keys above, a pack's level or unlock key, or
+// a theme key.
+bool isStoredKey(const std::string& key);
+
 } // namespace keys

@@ -105,7 +105,9 @@ void EventDispatcher::deliverKey(KeyCode key, std::function<void(KeyCode)> KeyLi
         for (auto& l : (*it)->keyListeners()) listeners.push_back({l, *it});
     for (auto& [l, node] : listeners) {
         if (director_.hasPendingSceneChange()) break; // as for touches
-        if (l->enabled && node->isRunning() && (*l).*handler) ((*l).*handler)(key);
+        if (!l->enabled || !node->isRunning()) continue;
+        if ((*l).*handler) ((*l).*handler)(key);
+        if (l->swallow) break;
     }
 }
 

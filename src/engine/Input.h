@@ -34,9 +34,12 @@ struct TouchListener {
 
 enum class KeyCode { None = 0, Back = 6, Menu = 15, Other = 1000 };
 
+// Key listeners hear every key front-most first; a swallowing one (a modal overlay's) is the
+// last to hear it, whether or not it has a handler for it.
 struct KeyListener {
     std::function<void(KeyCode)> onPressed, onReleased;
     bool enabled = true;
+    bool swallow = false;
 };
 
 class EventDispatcher {

@@ -46,6 +46,7 @@ void FileSettings::load() {
     const char* at = path_.c_str();
     switch (r.kind) {
     case file::ReadResult::Missing:
+        recoverFromCopy();
         return;
     case file::ReadResult::Special:
         // Replacing it could destroy what someone put there on purpose; flush() refuses.
@@ -76,8 +77,10 @@ void FileSettings::load() {
     }
     if (!problem.empty()) {
         std::string error;
-        if (auto aside = file::keepAside(path_, kDamagedCopiesKept, error)) {
-            tw::log("settings: %s %s; the file is kept as %s", at, problem.c_str(), aside->c_str());
+        const std::string* text = r.kind == file::ReadResult::Read ? &r.text : nullptr;
+        if (auto copy = file::keepCopy(path_, text, kDamagedCopiesKept, error)) {
+            tw::log("settings: %s %s; the file is kept as %s%s", at, problem.c_str(),
+                    copy->name.c_str(), copy->already ? " (kept there before)" : "");
         } else {
             leaveAlone_ = "the damaged file could not be kept aside (" + error + ")";
             tw::log("settings: %s %s; it could not be kept aside (%s), so it is left as it is and "
@@ -85,6 +88,29 @@ void FileSettings::load() {
                     at, problem.c_str(), error.c_str());
         }
     }
+    for (auto& [key, text] : members.values)
+        if (auto value = settings_text::plainValue(text)) values_[key] = *value;
+    kept_ = std::move(members.values);
+}
+
+// No settings.json: a start whose first save never happened (the disk was full, the game was
+// stopped) or a file removed by hand. The newest kept copy holds the latest values there are.
+void FileSettings::recoverFromCopy() {
+    namespace file = settings_file;
+    std::optional<std::filesystem::path> copy = file::newestCopy(path_);
+    if (!copy) return;
+    file::ReadResult r = file::readBounded(*copy, kLargestFile);
+    if (r.kind != file::ReadResult::Read) {
+        tw::log("settings: %s is missing and its newest kept copy %s cannot be read%s%s; the game "
+                "starts from defaults",
+                path_.c_str(), copy->filename().c_str(), r.what.empty() ? "" : ": ",
+                r.what.c_str());
+        return;
+    }
+    settings_text::Members members = settings_text::salvageObject(r.text);
+    tw::log("settings: %s is missing; %zu keys recovered from its newest kept copy %s (%d "
+            "unreadable parts lost)",
+            path_.c_str(), members.values.size(), copy->filename().c_str(), members.lost);
     for (auto& [key, text] : members.values)
         if (auto value = settings_text::plainValue(text)) values_[key] = *value;
     kept_ = std::move(members.values);
@@ -100,23 +126,49 @@ std::string FileSettings::fileText() {
     // line it is no larger than what was read, plus the game's own keys.
     text = settings_text::objectText(members, true);
     if (text.size() <= kLargestFile) return text;
-    // Still too large: the kept keys the game has not set in this run go, largest first.
-    std::vector<std::pair<size_t, std::string>> bySize;
-    for (auto& [key, value] : kept_)
-        bySize.emplace_back(settings_text::keyText(key).size() + value.size() + 2, key);
-    std::sort(bySize.begin(), bySize.end(), std::greater<>());
-    size_t size = text.size(), dropped = 0;
-    for (auto& [bytes, key] : bySize) {
-        if (size <= kLargestFile) break;
-        size -= std::min(size, bytes);
-        members.erase(key);
-        kept_.erase(key);
-        values_.erase(key);
-        ++dropped;
+    // Still too large: kept keys that the game does not store go, largest first. The game's own
+    // go only when their value means nothing to it (the game could not read them anyway), and
+    // never one the game has set or could read.
+    struct Candidate {
+        bool own;
+        size_t bytes;
+        std::string key;
+    };
+    std::vector<Candidate> candidates;
+    for (auto& [key, value] : kept_) {
+        bool own = isOwnKey(key);
+        if (own && values_.count(key)) continue;
+        candidates.push_back({own, settings_text::keyText(key).size() + value.size() + 2, key});
     }
-    tw::log("settings: %zu keys the game has not set are dropped to keep %s under %zu KiB", dropped,
-            path_.c_str(), kLargestFile / 1024);
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.own != b.own ? !a.own : a.bytes > b.bytes;
+    });
+    size_t size = text.size();
+    std::vector<std::string> dropped;
+    for (const Candidate& c : candidates) {
+        if (size <= kLargestFile) break;
+        size -= std::min(size, c.bytes);
+        members.erase(c.key);
+        kept_.erase(c.key);
+        values_.erase(c.key);
+        dropped.push_back(c.key);
+    }
+    // The names, as they are quoted in the file; a long list is cut short in the log.
+    constexpr size_t kNamed = 20;
+    std::string names;
+    for (size_t i = 0; i < dropped.size() && i < kNamed; ++i)
+        names += (i ? ", " : "") + settings_text::keyText(dropped[i]);
+    if (dropped.size() > kNamed)
+        names += " and " + std::to_string(dropped.size() - kNamed) + " more";
+    tw::log("settings: %zu keys are dropped to keep %s under %zu KiB, largest first: %s",
+            dropped.size(), path_.c_str(), kLargestFile / 1024, names.c_str());
     return settings_text::objectText(members, true);
+}
+
+void FileSettings::saveFailed(const std::string& reason) {
+    if (failureReported_) return;
+    failureReported_ = true;
+    if (onSaveFailed) onSaveFailed(dir_, reason);
 }
 
 bool FileSettings::flush() {
@@ -126,13 +178,15 @@ bool FileSettings::flush() {
     if (!leaveAlone_.empty()) why = leaveAlone_;
     if (!why.empty()) {
         tw::log("settings: not saved: %s is left as it is, as %s", path_.c_str(), why.c_str());
+        saveFailed(path_.filename().string() + " is left as it is, as " + why);
         return false;
     }
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    std::string error;
-    if (!file::replaceAtomically(path_, fileText(), error)) {
+    std::string error, reason;
+    if (!file::replaceAtomically(path_, fileText(), error, &reason)) {
         tw::log("settings: not saved: %s", error.c_str());
+        saveFailed(path_.filename().string() + " cannot be written: " + reason);
         return false;
     }
     if (afterFlush) afterFlush();

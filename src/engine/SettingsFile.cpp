@@ -1,5 +1,7 @@
 #include "engine/SettingsFile.h"
 
+#include "engine/Settings.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -75,25 +78,96 @@ int renameNoReplace(const char* from, const char* to) {
     return ::rename(from, to);
 }
 
-// The numbers N of the FILE.bad.N entries beside `file`, whatever they are.
-std::vector<long long> asideNumbers(const fs::path& file, bool copiesOnly) {
-    std::vector<long long> numbers;
+// A FILE.bad.N entry beside `file`. N is compared as a number of any length, so that no count
+// of digits stops the numbering or the pruning.
+struct Aside {
+    std::string number; // N without leading zeros ("0" for zero)
+    std::string name;
+    bool copy = false; // a regular file or a link (what pruning may remove)
+};
+
+bool numberLess(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+std::string plusOne(std::string n) {
+    for (size_t i = n.size(); i-- > 0;) {
+        if (n[i] != '9') {
+            ++n[i];
+            return n;
+        }
+        n[i] = '0';
+    }
+    return "1" + n;
+}
+
+// The longest file name the folder takes.
+size_t longestName(const fs::path& folder) {
+    long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return most > 0 ? static_cast<size_t>(most) : 255;
+}
+
+// Every FILE.bad.N beside `file`, oldest first. A number whose next one would not fit in a file
+// name (one that only a hand could have made) counts as older than every other, so that the
+// numbering goes on below it and pruning removes it first.
+std::vector<Aside> asides(const fs::path& file) {
+    std::vector<Aside> found;
     const std::string prefix = file.filename().string() + kAsideInfix;
+    const size_t most = longestName(folderOf(file));
     std::error_code ec;
     for (fs::directory_iterator it(folderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         std::string digits = name.substr(prefix.size());
         auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        if (digits.size() > 15 || !std::all_of(digits.begin(), digits.end(), digit)) continue;
-        if (copiesOnly) {
-            auto type = it->symlink_status(ec).type();
-            if (type != fs::file_type::regular && type != fs::file_type::symlink) continue;
-        }
-        numbers.push_back(std::stoll(digits));
+        if (!std::all_of(digits.begin(), digits.end(), digit)) continue;
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+        std::error_code e;
+        auto type = it->symlink_status(e).type();
+        bool copy = type == fs::file_type::regular || type == fs::file_type::symlink;
+        found.push_back({std::move(digits), std::move(name), copy});
     }
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    auto followable = [&](const Aside& a) { return prefix.size() + a.number.size() < most; };
+    std::sort(found.begin(), found.end(), [&](const Aside& a, const Aside& b) {
+        if (followable(a) != followable(b)) return !followable(a);
+        return numberLess(a.number, b.number) || (a.number == b.number && a.name < b.name);
+    });
+    return found;
+}
+
+// The number after every one in use that can be followed.
+std::string nextNumber(const fs::path& file, const std::vector<Aside>& used) {
+    const size_t most = longestName(folderOf(file));
+    const size_t prefix = file.filename().string().size() + std::strlen(kAsideInfix);
+    for (auto it = used.rbegin(); it != used.rend(); ++it)
+        if (prefix + it->number.size() < most) return plusOne(it->number);
+    return "1";
+}
+
+void prune(const fs::path& file, int keep) {
+    std::vector<Aside> all = asides(file);
+    std::vector<const Aside*> copies;
+    for (const Aside& a : all)
+        if (a.copy) copies.push_back(&a);
+    for (size_t i = 0; i + static_cast<size_t>(keep) < copies.size(); ++i)
+        ::unlink((folderOf(file) / copies[i]->name).c_str());
+}
+
+bool syncFolder(const fs::path& folder, int& err) {
+    int dirFd =
+        retrying([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    // Some file systems cannot sync a folder (EINVAL); there the rename is as safe as it gets.
+    bool synced = dirFd >= 0 && (retrying([&] { return ::fsync(dirFd); }) == 0 || errno == EINVAL);
+    err = errno;
+    if (dirFd >= 0) ::close(dirFd);
+    return synced;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    struct stat sa {
+    }, sb{};
+    return ::lstat(a.c_str(), &sa) == 0 && ::lstat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 } // namespace
@@ -175,32 +249,71 @@ bool replaceable(const fs::path& file, std::string& why) {
     return false;
 }
 
-std::optional<std::string> keepAside(const fs::path& file, int keep, std::string& error) {
-    std::vector<long long> used = asideNumbers(file, false);
-    long long next = used.empty() ? 1 : used.back() + 1;
-    // Names in use are skipped; a few tries are plenty, as only this code makes them.
-    for (int attempt = 0; attempt < 16; ++attempt, ++next) {
-        std::string name = file.filename().string() + kAsideInfix + std::to_string(next);
-        fs::path aside = folderOf(file) / name;
-        if (renameNoReplace(file.c_str(), aside.c_str()) == 0) {
-            std::vector<long long> copies = asideNumbers(file, true);
-            for (size_t i = 0; i + keep < copies.size(); ++i) {
-                fs::path old = folderOf(file) /
-                               (file.filename().string() + kAsideInfix + std::to_string(copies[i]));
-                ::unlink(old.c_str());
-            }
-            return name;
-        }
-        if (errno != EEXIST) {
-            error = errorText(errno);
-            return std::nullopt;
-        }
-    }
-    error = "no free name";
+std::optional<fs::path> newestCopy(const fs::path& file) {
+    std::vector<Aside> all = asides(file);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->copy) return folderOf(file) / it->name;
     return std::nullopt;
 }
 
-bool replaceAtomically(const fs::path& file, const std::string& text, std::string& error) {
+std::optional<KeptCopy> keepCopy(const fs::path& file, const std::string* text, int keep,
+                                 std::string& error) {
+    std::vector<Aside> used = asides(file);
+    if (auto newest = newestCopy(file)) {
+        bool same = sameFile(*newest, file);
+        if (!same && text) {
+            ReadResult old = readBounded(*newest, text->size());
+            same = old.kind == ReadResult::Read && old.text == *text;
+        }
+        if (same) return KeptCopy{newest->filename().string(), true};
+    }
+    struct stat st {};
+    const bool regular = ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::optional<fs::path> written; // the bytes written anew, once a link could not be made
+    bool linkable = regular;
+    std::string number = nextNumber(file, used), name;
+    // Names in use are skipped; a few tries are plenty, as only this code makes them.
+    int attempt = 0;
+    for (; attempt < 16; ++attempt, number = plusOne(number)) {
+        name = file.filename().string() + kAsideInfix + number;
+        fs::path aside = folderOf(file) / name;
+        int r = -1;
+        if (linkable) {
+            r = ::link(file.c_str(), aside.c_str());
+            if (r != 0 && errno != EEXIST) linkable = false; // no hard links here: copy instead
+        }
+        if (!linkable && text) {
+            if (!written && !(written = writeTemporary(file, *text, error))) return std::nullopt;
+            r = renameNoReplace(written->c_str(), aside.c_str());
+        } else if (!linkable) {
+            r = renameNoReplace(file.c_str(), aside.c_str());
+        }
+        if (r == 0) break;
+        if (errno != EEXIST) {
+            error = errorText(errno);
+            if (written) ::unlink(written->c_str());
+            return std::nullopt;
+        }
+    }
+    if (attempt == 16) {
+        if (written) ::unlink(written->c_str());
+        error = "every name tried was taken";
+        return std::nullopt;
+    }
+    // At worst the copy's name does not outlive a power cut; the file itself is still in place.
+    int err = 0;
+    syncFolder(folderOf(file), err);
+    prune(file, keep);
+    return KeptCopy{name, false};
+}
+
+std::optional<fs::path> writeTemporary(const fs::path& file, const std::string& text,
+                                       std::string& error, std::string* why) {
+    auto fail = [&](std::string message, std::string reason) {
+        error = std::move(message);
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     static std::atomic<unsigned> counter{0};
     const auto stamp = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
@@ -216,38 +329,39 @@ bool replaceAtomically(const fs::path& file, const std::string& text, std::strin
         fd = retrying([&] {
             return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         });
-        if (fd < 0 && errno != EEXIST) {
-            error = "cannot create " + tmp.string() + ": " + errorText(errno);
-            return false;
-        }
+        if (fd < 0 && errno != EEXIST)
+            return fail("cannot create " + tmp.string() + ": " + errorText(errno),
+                        errorText(errno));
     }
-    if (fd < 0) {
-        error = "no free temporary name beside " + file.string();
-        return false;
-    }
+    if (fd < 0) return fail("no free temporary name beside " + file.string(), "no free file name");
     bool ok = writeAll(fd, text) && retrying([&] { return ::fsync(fd); }) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
     if (!ok) {
         ::unlink(tmp.c_str());
+        return fail("cannot write " + tmp.string() + ": " + errorText(err), errorText(err));
+    }
+    return tmp;
+}
+
+bool replaceAtomically(const fs::path& file, const std::string& text, std::string& error,
+                       std::string* why) {
+    std::optional<fs::path> tmp = writeTemporary(file, text, error, why);
+    if (!tmp) return false;
+    if (::rename(tmp->c_str(), file.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmp->c_str());
         error = "cannot write " + file.string() + ": " + errorText(err);
+        if (why) *why = errorText(err);
         return false;
     }
-    int dirFd = retrying(
-        [&] { return ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    // Some file systems cannot sync a folder (EINVAL); there the rename is as safe as it gets.
-    bool synced = dirFd >= 0 && (retrying([&] { return ::fsync(dirFd); }) == 0 || errno == EINVAL);
-    err = errno;
-    if (dirFd >= 0) ::close(dirFd);
-    if (!synced) {
+    int err = 0;
+    if (!syncFolder(folderOf(file), err)) {
         error = "wrote " + file.string() + " but could not sync its folder: " + errorText(err);
+        if (why) *why = "the folder could not be synced (" + errorText(err) + ")";
         return false;
     }
     return true;
@@ -268,3 +382,61 @@ void removeStaleTemporaries(const fs::path& file) {
 }
 
 } // namespace tw::settings_file
+
+namespace tw {
+
+FolderLock::FolderLock(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path file = dir / "settings.lock";
+    // Close-on-exec: a program the game starts (a browser opening a link) must not keep holding
+    // the folder after the game has ended.
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    fd_ = settings_file::retrying(
+        [&] { return ::open(file.c_str(), O_RDWR | O_CREAT | flags, 0644); });
+    bool writable = fd_ >= 0;
+    // A folder the game may not write in can still be locked through a lock file already there.
+    if (fd_ < 0)
+        fd_ = settings_file::retrying([&] { return ::open(file.c_str(), O_RDONLY | flags); });
+    if (fd_ < 0) {
+        detail_ = "cannot open " + file.string() + ": " + std::strerror(errno);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        detail_ = file.string() + " is not a regular file";
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    if (settings_file::retrying([&] { return ::flock(fd_, LOCK_EX | LOCK_NB); }) != 0) {
+        int err = errno;
+        if (err == EWOULDBLOCK) {
+            state_ = State::InUse;
+            // The holder wrote its process number there; a lock file is a few bytes.
+            char buf[32] = {};
+            ssize_t n = ::pread(fd_, buf, sizeof buf - 1, 0);
+            long pid = n > 0 ? std::strtol(buf, nullptr, 10) : 0;
+            detail_ = pid > 0 ? "process " + std::to_string(pid) : "another game";
+        } else {
+            detail_ = std::string("cannot lock ") + file.string() + ": " + std::strerror(err);
+        }
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    state_ = State::Held;
+    if (writable) {
+        std::string pid = std::to_string(static_cast<long>(::getpid())) + "\n";
+        if (::ftruncate(fd_, 0) == 0) {
+            [[maybe_unused]] ssize_t n = ::pwrite(fd_, pid.data(), pid.size(), 0);
+        }
+    }
+}
+
+FolderLock::~FolderLock() {
+    if (fd_ >= 0) ::close(fd_); // closing lets go of the lock
+}
+
+} // namespace tw

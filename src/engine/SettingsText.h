@@ -1,6 +1,8 @@
 // The text of the settings file: one JSON object of keys and values. Reading takes apart every
-// top-level member on its own, so one damaged value loses only itself; each value is kept as the
-// exact text it had, and written back unchanged until the game stores something else there.
+// top-level member on its own and, after damage, goes on at the next member it can read, so a
+// damaged value or a stray byte or bracket loses only itself; each value is kept as the exact
+// text it had (only when that is well-formed JSON on its own), and written back unchanged until
+// the game stores something else there.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,8 @@ struct Members {
     std::map<std::string, std::string> values;
     // The text is not one well-formed JSON object.
     bool damaged = false;
-    // Members, or stray pieces, that could not be read and are lost.
+    // Unreadable parts: each member whose key or value could not be read, and each run of
+    // stray text between two members.
     int lost = 0;
 };
 

@@ -110,7 +110,7 @@ LMBallSort::LMBallSort() {
 
     // A complete pack opens the next one without a video.
     for (int p = 2; p < kPacks; ++p) {
-        if (!store.getBool(keys::gTWisLvlOpen(p)) && packLevels(p - 1) > 0 &&
+        if (!packUnlocked(p) && packLevels(p - 1) > 0 &&
             storedProgress(p - 1) >= packLevels(p - 1)) {
             store.setBool(keys::gTWisLvlOpen(p), true);
             store.flush();
@@ -118,7 +118,7 @@ LMBallSort::LMBallSort() {
     }
 
     for (int i = 0; i < kPacks; ++i) {
-        packOpen_[i] = store.getBool(keys::gTWisLvlOpen(i));
+        packOpen_[i] = packUnlocked(i);
         auto* button = addChild(tw::Sprite::create(packImage("bsp_m_%d.png", i)));
         packButtons_[i] = button;
         button->setPosition(layout::kPackX,
@@ -367,7 +367,7 @@ void LMBallSort::reward() {
         tw::SettingsStore& store = tw::engine().settings();
         store.setBool(keys::gTWisLvlOpen(pendingPack_), true);
         store.flush();
-        packOpen_[pendingPack_] = store.getBool(keys::gTWisLvlOpen(pendingPack_));
+        packOpen_[pendingPack_] = packUnlocked(pendingPack_);
         // The lock turns into the pulsing play icon in place.
         tw::Sprite* icon = packIcons_[pendingPack_];
         icon->setTexture(packImage("bsp_p_%d.png", pendingPack_));

@@ -4,6 +4,7 @@
 #include "engine/Input.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
+#include "platform/OverlayPrompt.h"
 
 #include <cmath>
 #include <memory>
@@ -28,6 +29,13 @@ template <class N> N* upright(N* label) {
     if (frame.width > 0 && frame.height > 0 && design.width > 0 && design.height > 0)
         label->setScaleY((frame.width / design.width) / (frame.height / design.height));
     return label;
+}
+
+// Keeps every key from the screens beneath the node.
+tw::KeyListener* swallowKeys(tw::Node* node) {
+    auto keys = std::make_shared<tw::KeyListener>();
+    keys->swallow = true;
+    return node->addKeyListener(std::move(keys));
 }
 
 // Delivers a callback on the main loop, reading the listener when it arrives.
@@ -59,8 +67,11 @@ tw::Node* playPlaceholderVideo(std::function<void()> onEnd) {
     title->setPosition(vs.width / 2, vs.height / 2 + 60);
     auto* count = upright(video->addChild(tw::Label::create("", kFont, 96)));
     count->setPosition(vs.width / 2, vs.height / 2 - 80);
+    // A full-screen video takes every key and touch while it plays, as on a phone: the Back key
+    // does nothing, and the screen beneath hears nothing until the video has ended.
     tw::addTouchListener(
         video, [](const tw::Touch&) { return true; }, {}, {}, /*swallow=*/true);
+    swallowKeys(video);
 
     auto elapsed = std::make_shared<double>(0);
     auto show = [count](double left) { count->setString(std::to_string(int(std::ceil(left)))); };
@@ -78,57 +89,6 @@ tw::Node* playPlaceholderVideo(std::function<void()> onEnd) {
         if (end) end();
     });
     return video;
-}
-
-tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
-                            std::vector<PromptButton> buttons) {
-    if (tw::Node* existing = overlayChild(name)) return existing;
-    tw::Size vs = tw::visibleSize();
-    auto* prompt = tw::engine().director().overlay()->addChild(
-        std::make_unique<tw::LayerColor>(tw::Color4B{0, 0, 0, 150}));
-    prompt->setName(name);
-
-    const tw::Size panelSize{520, 260};
-    auto* panel =
-        prompt->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{250, 246, 236, 255}));
-    panel->setContentSize(panelSize);
-    panel->setPosition((vs.width - panelSize.width) / 2, (vs.height - panelSize.height) / 2);
-    auto* text = upright(panel->addChild(tw::Label::create(title, kFont, 44)));
-    text->setColor({40, 40, 48});
-    text->setPosition(panelSize.width / 2, panelSize.height - 70);
-
-    const tw::Size buttonSize{180, 70};
-    const float gap = 40;
-    float rowWidth = buttons.size() * buttonSize.width + (buttons.size() - 1) * gap;
-    float x = (panelSize.width - rowWidth) / 2;
-    std::vector<std::pair<tw::Node*, std::function<void()>>> hits;
-    for (auto& b : buttons) {
-        auto* box =
-            panel->addChild(std::make_unique<tw::LayerColor>(tw::Color4B{60, 120, 200, 255}));
-        box->setContentSize(buttonSize);
-        box->setPosition(x, 40);
-        box->setName(b.text);
-        auto* label = upright(box->addChild(tw::Label::create(b.text, kFont, 36)));
-        label->setPosition(buttonSize.width / 2, buttonSize.height / 2);
-        hits.emplace_back(box, std::move(b.action));
-        x += buttonSize.width + gap;
-    }
-
-    // Modal: every touch is taken; a release over the button the finger went down on presses it.
-    tw::addTouchListener(
-        prompt, [](const tw::Touch&) { return true; }, {},
-        [prompt, hits](const tw::Touch& t) {
-            for (auto& [box, action] : hits) {
-                tw::Rect r = box->worldBoundingBox();
-                if (!r.containsPoint(t.start) || !r.containsPoint(t.location)) continue;
-                auto run = action;
-                prompt->removeFromParent();
-                if (run) run();
-                return;
-            }
-        },
-        /*swallow=*/true);
-    return prompt;
 }
 
 // --- Ad plug-in

@@ -1,7 +1,7 @@
 // Desktop stand-ins for the plug-ins, chosen by --ads: "ok" plays a short full-screen
 // placeholder and rewards it, "none" never has a video, "fail" plays videos that end without a
-// reward. The push stand-in does nothing; the review stand-in shows a small prompt. Everything
-// they show lives on the director's overlay, above every scene.
+// reward. The push stand-in does nothing; the review stand-in shows a small prompt
+// (OverlayPrompt.h). Everything they show lives on the director's overlay, above every scene.
 #pragma once
 
 #include "platform/Plugins.h"
@@ -9,7 +9,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace tw {
 class HostBridge;
@@ -75,20 +74,11 @@ struct DesktopPlugins {
     DesktopReviewPlugin review;
 };
 
-// A small modal prompt on the overlay: a title and a row of buttons. A button closes the prompt
-// and then runs its action. Touches anywhere else are swallowed. Only one prompt of a given name
-// is shown at a time; the existing one is returned instead.
-struct PromptButton {
-    std::string text;
-    std::function<void()> action;
-};
-tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
-                            std::vector<PromptButton> buttons);
-
 // The full-screen placeholder video: a dark backdrop, "Rewarded video" and a countdown, which
-// swallows touches and calls onEnd when it has run. Returns nullptr (and does nothing) while one
-// is already playing.
+// takes every touch and key (Back does nothing while it plays) and calls onEnd when it has run.
+// Returns nullptr (and does nothing) while one is already playing.
 tw::Node* playPlaceholderVideo(std::function<void()> onEnd);
 
-// The desktop's host activity: "popup1" asks "Quit Tintwell?" and Yes ends the game.
+// The desktop's host activity: "popup1" asks "Quit Tintwell?"; Yes ends the game, No (or Back)
+// goes on playing.
 void registerDesktopHost(tw::HostBridge& host, const std::string& className);

@@ -115,9 +115,11 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
         // Once the level is solved its panel is on the way; a popup under it would outlive
         // the panel's way out and leave the next screen without input.
         if (gameState().isPushScene() || self->complete() == 0) return;
-        // Once the game has started, Back opens the settings popup (no re-skin wait here).
+        // Once the game has started, Back opens the settings popup. A theme chosen through it
+        // shows as it closes, as when the settings button opened it.
         if (key == tw::KeyCode::Back && self->started_) {
             overlays().open(Overlay::Settings, self, kPopupZ);
+            self->schedule("updateSetting", [self](float) { self->updateSetting(); });
         }
     });
     m.keyPadDisable();

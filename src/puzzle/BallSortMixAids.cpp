@@ -81,7 +81,9 @@ void BallSortMix::undoStep() {
             "undoStep", [this](float) { undoStep(); }, 0);
         return;
     }
+    bool tookBack = false;
     for (const PlayEvent& e : *events) {
+        tookBack = tookBack || e.kind == PlayEvent::Kind::TakenBack;
         tw::Sprite* b = ball(e.ball);
         if (!b) {
             landed(e.flight); // nothing to show: the ball is down at once
@@ -104,9 +106,15 @@ void BallSortMix::undoStep() {
         }
     }
 
-    // The free undos are used up: the button offers a video now. A move finished during the
-    // press may have completed a stand and emptied the history; the undo it paid for is gone
-    // then, but the button still has to show what is left.
+    // A move finished during the press may have completed a stand and emptied the history:
+    // the undo paid for at the press took nothing back, so the player gets it back.
+    if (!tookBack) {
+        const int left = store().getInt(keys::globleUndo) + 1;
+        store().setInt(keys::globleUndo, left);
+        store().flush();
+        undoCount_->setString(number(left));
+    }
+    // The free undos are used up: the button offers a video now.
     if (store().getInt(keys::globleUndo) == 0) {
         undoCount_->setScale(0);
         undoButton_->setTexture(gameState().flgSkin >= 4 ? "b2_undo_video_btn.png"

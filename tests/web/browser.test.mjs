@@ -73,6 +73,12 @@ test("a tap on the first pack shows the level select; the browser's Back and Esc
   await page.keyboard.press("Escape");
   await h.waitFor("the quit prompt", async () =>
     (await h.dump(page)).nodes.some((n) => n.text === "Quit Tintwell?"));
+  // Escape again answers No: the prompt goes and the menu stays.
+  await h.gameWait(page, 0.5);
+  await page.keyboard.press("Escape");
+  await h.waitFor("the quit prompt to go", async () =>
+    !(await h.dump(page)).nodes.some((n) => n.text === "Quit Tintwell?"));
+  assert.equal((await h.dump(page)).screen, "LMBallSort");
   assert.deepEqual(page.errors, []);
   await page.close();
 });

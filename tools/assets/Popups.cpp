@@ -1,4 +1,5 @@
-// Popups: settings, rate-us and the extra-stand offer, with their switches, stars and buttons.
+// Popups: settings, rate-us, the extra-stand offer and the stand-ins' prompts, with their
+// switches, stars and buttons.
 #include "Icons.h"
 #include "Shapes.h"
 #include "Studio.h"
@@ -118,6 +119,17 @@ void extraStandBoard(Studio& s) {
     s.save(c, "unlock_tube_pop.png");
 }
 
+void promptBoard(Studio& s) {
+    // The stand-ins' prompts (quit, review): a board 520 x 230 whose body is centred on
+    // (384, 512) when the image is at (384, 532); the prompt writes its question on the ribbon
+    // at y 624 and puts its answers on the body at y 490.
+    Canvas c(520 + 2 * kBoardShadowRoom, 270 + 2 * kBoardShadowRoom);
+    cairo_t* cr = c.cr();
+    cairo_translate(cr, kBoardShadowRoom, kBoardShadowRoom);
+    board(cr, 0, 40, 520, 230, s.pal, "", s.pal.ribbon, 440);
+    s.save(c, "prompt_pop.png");
+}
+
 } // namespace
 
 void paintPopups(Studio& s) {
@@ -148,4 +160,8 @@ void paintPopups(Studio& s) {
     extraStandBoard(s);
     paintButton(s, "u_watch_now_btn.png",
                 {330, 96, s.pal.green, -1, "WATCH NOW", 42, white(icon::video), 44});
+    // The prompts' answers: pills without words, which the prompt writes on.
+    promptBoard(s);
+    paintButton(s, "prompt_answer_btn.png", {200, 84, s.pal.orange, -1, "", 0, nullptr, 0});
+    paintButton(s, "prompt_cancel_btn.png", {200, 84, s.pal.green, -1, "", 0, nullptr, 0});
 }

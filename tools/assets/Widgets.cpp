@@ -77,7 +77,7 @@ void paintButton(Studio& s, const std::string& name, const ButtonSpec& button) {
 }
 
 void board(cairo_t* cr, double x, double y, double w, double h, const Palette& pal,
-           const std::string& title, Colour ribbon) {
+           const std::string& title, Colour ribbon, double ribbonWidth) {
     double r = 36;
     double left = x, top = y, right = x + w, bottom = y + h;
     cairo_user_to_device(cr, &left, &top);
@@ -101,10 +101,12 @@ void board(cairo_t* cr, double x, double y, double w, double h, const Palette& p
     setColour(cr, withAlpha(pal.boardRim, 0.35));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    if (title.empty()) return;
-    double rw = std::min(w * 0.78, textWidth(cr, title, 46) + 120), rh = 74;
+    if (title.empty() && ribbonWidth <= 0) return;
+    double rw = ribbonWidth > 0 ? ribbonWidth : std::min(w * 0.78, textWidth(cr, title, 46) + 120);
+    double rh = 74;
     double rx = x + (w - rw) / 2, ry = y - rh * 0.42;
     buttonBody(cr, rx, ry, rw, rh, ribbon, 22);
+    if (title.empty()) return;
     TextStyle t = inkOn(ribbon, fitSize(cr, title, 46, rw - 50));
     text(cr, title, rx + rw / 2, ry + (rh - 6) / 2, t);
 }

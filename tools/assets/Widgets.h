@@ -34,8 +34,10 @@ void paintButton(Studio& s, const std::string& name, const ButtonSpec& button);
 constexpr int kBoardShadowRoom = 24;
 
 // A popup board: cream card with a coloured rim and an optional title ribbon across the top.
+// A ribbon width above 0 draws the ribbon that wide even without a title, for a board whose
+// title the game writes on at run time.
 void board(cairo_t* cr, double x, double y, double w, double h, const Palette& pal,
-           const std::string& title, Colour ribbon);
+           const std::string& title, Colour ribbon, double ribbonWidth = 0);
 
 // An on/off switch filling (x, y, w, h).
 void toggle(cairo_t* cr, double x, double y, double w, double h, bool on, const Palette& pal);

@@ -2,13 +2,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Generator.h"
+#include "engine/SettingsFile.h"
 #include "puzzle/model/Catalogue.h"
 #include "puzzle/model/CatalogueCheck.h"
 #include "puzzle/model/LevelDecode.h"
@@ -140,9 +142,21 @@ int verify() {
     return report.failures.empty() ? 0 : 1;
 }
 
+// Whether `out` may be replaced by a new catalogue: nothing there or a regular file. A device, a
+// FIFO, a folder or a link is never replaced (run as root, `--out /dev/null` would otherwise
+// put a regular file in the place of the system's).
+bool writableTarget(const std::string& out) {
+    struct stat st {};
+    if (::lstat(out.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+    std::cerr << "not written: " << out << " is not a regular file\n";
+    return false;
+}
+
 // A catalogue that fails its check is not written: the committed one stays as it was. The new
-// text goes to a file beside the target first and replaces it whole.
+// text goes to a temporary file created exclusively beside the target (never through a link)
+// and replaces it whole.
 int generate(const std::string& out) {
+    if (!writableTarget(out)) return 1; // said before the minutes of generating
     const Catalogue cat = generateCatalogue(std::cerr);
     const CheckReport report = checkCatalogue(cat);
     std::cerr << report.shapeTable;
@@ -151,20 +165,10 @@ int generate(const std::string& out) {
         std::cerr << "not written: the generated catalogue has faults\n";
         return 1;
     }
-    const std::string temporary = out + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << formatCatalogue(cat);
-        file.flush();
-        if (!file) {
-            std::cerr << "cannot write " << temporary << '\n';
-            std::remove(temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), out.c_str()) != 0) {
-        std::cerr << "cannot replace " << out << '\n';
-        std::remove(temporary.c_str());
+    if (!writableTarget(out)) return 1;
+    std::string error;
+    if (!tw::settings_file::replaceAtomically(out, formatCatalogue(cat), error)) {
+        std::cerr << error << '\n';
         return 1;
     }
     std::cerr << "wrote " << out << '\n';

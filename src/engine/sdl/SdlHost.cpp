@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace tw::sdl {
 
@@ -26,6 +27,7 @@ struct SdlHost::Impl {
     std::unique_ptr<SdlRenderer> painter;
     std::filesystem::path assetDir = TINTWELL_DEFAULT_ASSET_DIR;
     bool background = false, minimised = false, mouseDown = false;
+    std::vector<std::string> toTell; // messages for the player, shown between frames
 
     // The frame in pixels (the window's drawable size, or the off-screen target's).
     void outputSize(int& w, int& h) const {
@@ -322,6 +324,15 @@ void SdlHost::setImageDensity(int density) {
     if (impl_->painter) impl_->painter->setDensity(density);
 }
 
+void SdlHost::tellPlayer(std::string text) {
+    if (!impl_->options.headless) impl_->toTell.push_back(std::move(text));
+}
+
+bool SdlHost::showMessageBox(const std::string& title, const std::string& text) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) ==
+           0;
+}
+
 void SdlHost::runLoop(tw::Engine& engine, tw::Application& app) {
     Impl& m = *impl_;
     if (!m.ok) return;
@@ -334,6 +345,16 @@ void SdlHost::runLoop(tw::Engine& engine, tw::Application& app) {
         last = start;
         frame(engine, app, dt);
         if (director.hasEnded()) break;
+        if (!m.toTell.empty()) {
+            std::vector<std::string> messages;
+            messages.swap(m.toTell);
+            for (const std::string& text : messages)
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, m.options.title.c_str(),
+                                         text.c_str(), m.window);
+            // The time the player spent reading is no frame time.
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         double interval = std::clamp(director.animationInterval(), 1.0 / 240, 1.0);
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));

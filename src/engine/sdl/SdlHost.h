@@ -69,6 +69,13 @@ public:
     // The window loop until the director ends: events, measured dt (at most 0.1 s), frame,
     // drawing, then a wait for the rest of the frame interval.
     void runLoop(tw::Engine& engine, tw::Application& app);
+    // Shows `text` to the player in a message box over the window, between two frames of the
+    // loop (soon after the call, never inside the frame that asked). Headless: nothing.
+    void tellPlayer(std::string text);
+    // A message box with no window under it (before the window opens, or instead of it).
+    // False when the desktop cannot show one.
+    static bool showMessageBox(const std::string& title, const std::string& text);
+
     // Images kept scaled to the size they are drawn at (software rendering only).
     size_t scaledCopies() const;
     // The share of the last frame's pixels drawn (software rendering draws only what changed).
