@@ -112,6 +112,10 @@ EM_JS(char*, tw_store_io, (int save, const char* dirPtr), {
                       e.message + ")");
     }
 });
+// A save the store itself could not make (its folder in the page's memory): the line says so.
+EM_JS(void, tw_store_failed, (), {
+    if (Module.twStoreLine) Module.twStoreLine("blocked");
+});
 // clang-format on
 
 namespace tw::web {
@@ -141,7 +145,9 @@ bool saveFolder(const std::filesystem::path& dir) {
     return error.empty();
 }
 
-WebSettings::WebSettings(const std::filesystem::path& dir) : FileSettings(restoreFolder(dir)) {}
+WebSettings::WebSettings(const std::filesystem::path& dir) : FileSettings(restoreFolder(dir)) {
+    onSaveFailed = [](const std::filesystem::path&, const std::string&) { tw_store_failed(); };
+}
 
 bool WebSettings::flush() {
     if (!FileSettings::flush()) return false;
