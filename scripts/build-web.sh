@@ -22,8 +22,10 @@ if [ ! -f "$cache" ] || ! grep -q "TINTWELL_WEB_DEPS:PATH=$prefix\$" "$cache"; t
   emcmake cmake -S "$root" -B "$web/cmake" "${gen[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DTINTWELL_WEB_DEPS="$prefix" -DTINTWELL_WEB_ASSETS="$native/assets" \
     -DTINTWELL_WERROR=$werror >/dev/null
-elif ! grep -q "^TINTWELL_WERROR:BOOL=$werror\$" "$cache"; then
-  cmake "$web/cmake" -DTINTWELL_WERROR=$werror >/dev/null
+elif ! grep -q "^TINTWELL_WERROR:BOOL=$werror\$" "$cache" ||
+     ! grep -q "^TINTWELL_WEB_ASSETS:PATH=$native/assets\$" "$cache"; then
+  # Another setting, or another desktop build's assets (BUILD_DIR) for the suite under node.
+  cmake "$web/cmake" -DTINTWELL_WERROR=$werror -DTINTWELL_WEB_ASSETS="$native/assets" >/dev/null
 fi
 # With the tests: everything (the suites and their helpers); without: only the page's program.
 targets=(--target tintwell-web)

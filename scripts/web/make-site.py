@@ -12,6 +12,7 @@ import argparse
 import base64
 import fnmatch
 import hashlib
+import io
 import json
 import os
 import re
@@ -89,6 +90,41 @@ def rest_order(name, soon):
     return (3, 0, name)
 
 
+# The characters a page can show: the game's texts are plain ASCII; Latin-1 and the common
+# quotes, dashes and signs besides, so that a text added later still finds its glyphs.
+WEB_CHARACTERS = (list(range(0x20, 0x7F)) + list(range(0xA0, 0x100)) +
+                  [0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022,
+                   0x2026, 0x20AC, 0x2122])
+
+
+def web_font(data):
+    """The font with only the glyphs of WEB_CHARACTERS, their hinting and kerning kept: the same
+    pixels for every text the game shows, a tenth of the bytes to download."""
+    try:
+        from fontTools import subset, ttLib
+    except ImportError:
+        # Debian's package serves Debian's python3; another python3 first on PATH finds it there.
+        sys.path.append("/usr/lib/python3/dist-packages")
+        try:
+            from fontTools import subset, ttLib
+        except ImportError:
+            sys.exit("make-site: needs python3-fonttools (scripts/setup-web.sh installs it)")
+    font = ttLib.TTFont(io.BytesIO(data), recalcTimestamp=False)
+    options = subset.Options()
+    options.layout_features = ["*"]
+    options.name_IDs = ["*"]
+    options.name_languages = ["*"]
+    options.hinting = True
+    options.legacy_kern = True
+    options.notdef_outline = True
+    cut = subset.Subsetter(options)
+    cut.populate(unicodes=WEB_CHARACTERS)
+    cut.subset(font)
+    out = io.BytesIO()
+    font.save(out)
+    return out.getvalue()
+
+
 def tinted(data):
     """The image with its red and blue swapped: the test build's one visible change."""
     w, h, rows = png.decode(data)
@@ -157,6 +193,8 @@ def main():
             if set_name != "1x" and not image:
                 continue
             data = read(path)
+            if name.endswith(".ttf"):
+                data = web_font(data)
             if a.test_change and name == a.test_change:
                 data = tinted(data)
             folder = "assets" if set_name == "1x" else "assets/" + set_name
