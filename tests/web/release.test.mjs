@@ -252,12 +252,17 @@ test("storage the browser blocks: the game plays and a line over it says progres
   const line = await page.evaluate(() => !document.getElementById("line").hidden &&
                                          document.getElementById("line").textContent);
   assert.equal(line, "Progress can't be saved in this browser");
+  // The first pack answers 2.3 s into the menu, 1.3 s after the menu takes taps.
+  await h.waitFor("the menu to take taps", () => page.evaluate(() => Module.twMenuTookTapsAt));
+  await h.gameWait(page, 1.5);
   await h.tap(page, ...h.centre(h.findImage(await h.dump(page), "bsp_m_0.png")));
   await h.waitForScreen(page, "LBallSort", 0, 30);
   assert.equal(await page.evaluate(() => window.persistAsked), 1);
   await h.gameWait(page, 1);
-  // The browser's own notice about the audio node SDL uses is not ours to silence.
-  assert.deepEqual(messages.filter((m) => !/ScriptProcessorNode is deprecated/.test(m)), []);
+  // The browser's own notices are not ours to silence: the audio node SDL uses is deprecated,
+  // and the software GL of a headless browser reads the canvas back to show it.
+  assert.deepEqual(messages.filter((m) =>
+    !/ScriptProcessorNode is deprecated|GL Driver Message .*GPU stall due to ReadPixels/.test(m)), []);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
