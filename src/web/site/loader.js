@@ -98,6 +98,40 @@
     fill.style.width = Math.min(100, 100 * progress.done / progress.total) + "%";
   }
 
+  // The program is compiled while it downloads; its bytes are kept too, for the offline copy.
+  // Resolves to [compiled module, bytes].
+  function fetchProgram(url) {
+    if (!WebAssembly.compileStreaming || !window.ReadableStream || !ReadableStream.prototype.tee)
+      return fetchBytes(url, true).then(function (bytes) {
+        return WebAssembly.compile(bytes).then(function (m) { return [m, bytes]; });
+      });
+    return fetch(url).then(function (response) {
+      if (!response.ok || !response.body) throw new Error(url + ": " + response.status);
+      var branches = response.body.tee();
+      var compiled = WebAssembly.compileStreaming(new Response(branches[0], {
+        headers: {"Content-Type": "application/wasm"}}));
+      return Promise.all([compiled, bytesOf(branches[1].getReader(), true)]);
+    });
+  }
+
+  function bytesOf(reader, counted) {
+    var parts = [], length = 0;
+    function pump() {
+      return reader.read().then(function (step) {
+        if (step.done) {
+          var all = new Uint8Array(length), at = 0;
+          parts.forEach(function (p) { all.set(p, at); at += p.length; });
+          return all;
+        }
+        parts.push(step.value);
+        length += step.value.length;
+        if (counted) advance(step.value.length);
+        return pump();
+      });
+    }
+    return pump();
+  }
+
   function fetchBytes(url, counted) {
     return fetch(url).then(function (response) {
       if (!response.ok) throw new Error(url + ": " + response.status);
@@ -106,21 +140,7 @@
           if (counted) advance(b.byteLength);
           return new Uint8Array(b);
         });
-      var reader = response.body.getReader(), parts = [], length = 0;
-      function pump() {
-        return reader.read().then(function (step) {
-          if (step.done) {
-            var all = new Uint8Array(length), at = 0;
-            parts.forEach(function (p) { all.set(p, at); at += p.length; });
-            return all;
-          }
-          parts.push(step.value);
-          length += step.value.length;
-          if (counted) advance(step.value.length);
-          return pump();
-        });
-      }
-      return pump();
+      return bytesOf(response.body.getReader(), counted);
     });
   }
 
@@ -169,7 +189,7 @@
       return s + files[n].size;
     }, 0);
     var code = fetchBytes(list.program.js, true);
-    var wasm = fetchBytes(list.program.wasm, true);
+    var wasm = fetchProgram(list.program.wasm);
     var firstData = Promise.all(first.map(function (n) { return fetchBytes(files[n].url, true); }));
     // A synchronous request (a file needed before it came behind) goes past the service worker,
     // straight to the network, so on a visit without one those are read from handles on the
@@ -192,9 +212,16 @@
     }
 
     Promise.all([code, wasm, firstData, holdStore()]).then(function (loaded) {
+      var compiled = loaded[1][0], program = loaded[1][1];
+      loaded[1] = null;
       var Module = window.Module = Object.assign(window.Module || {}, {
         canvas: canvas,
-        wasmBinary: loaded[1].buffer,
+        instantiateWasm: function (imports, receive) {
+          WebAssembly.instantiate(compiled, imports).then(function (instance) {
+            receive(instance, compiled);
+          }, function (e) { boot.fail("Tintwell could not start: " + e.message); });
+          return {};
+        },
         print: log,
         printErr: log,
         onAbort: function (what) { boot.fail("Tintwell stopped: " + what); },
@@ -283,8 +310,7 @@
       }
       function release() {
         // The page no longer needs its own copy of the code.
-        loaded[0] = loaded[1] = null;
-        delete Module.wasmBinary;
+        loaded[0] = program = null;
       }
       // What this page holds, kept in this version's offline copy, so that a first visit (which
       // fetched it before any service worker took over) need not download it again: the code and
@@ -297,7 +323,7 @@
       function keepForOffline(which) {
         if (!canKeep()) return Promise.resolve();
         var kept = [[list.program.js, loaded[0], "text/javascript"],
-                    [list.program.wasm, loaded[1], "application/wasm"]];
+                    [list.program.wasm, program, "application/wasm"]];
         which.forEach(function (n) {
           if (!pending[n]) kept.push([files[n].url, files[n].path, ""]);
         });
