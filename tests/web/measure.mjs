@@ -35,7 +35,8 @@ const mb = (bytes) => (bytes / 1048576).toFixed(2) + " MB";
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function kind(path) {
-  const p = decodeURIComponent(path.split("?")[0]);
+  // Files are named with their content hash: "tintwell.0123456789abcdef.js".
+  const p = decodeURIComponent(path.split("?")[0]).replace(/\.[0-9a-f]{16}(\.[^./]*)$/, "$1");
   if (p.endsWith(".wasm")) return "wasm";
   if (p.endsWith("tintwell.js")) return "game js";
   if (p.endsWith(".ttf")) return "font";
