@@ -198,7 +198,7 @@ function sameLayout(a, b) {
 }
 
 test("a phone turned from landscape to portrait shows what a start in portrait shows; one canvas " +
-     "pixel to a screen pixel at ratio 2.625", async () => {
+     "pixel to a screen pixel at ratios 2.625 and 2", async () => {
   // One page at a time: a page behind another draws nothing.
   const upright = await h.newPage({width: 360, height: 780, scale: 3, phone: true});
   await upright.goto(address + "?log=1");
@@ -226,13 +226,16 @@ test("a phone turned from landscape to portrait shows what a start in portrait s
   assert.deepEqual(turned.errors, []);
   await turned.close();
 
-  const odd = await h.newPage({width: 412, height: 915, scale: 2.625, phone: true});
-  await odd.goto(address + "?log=1");
-  await h.waitForScreen(odd, "LMBallSort", 2, 30);
-  const s = await canvasState(odd);
-  assert.deepEqual([s.w, s.h], [s.screenW, s.screenH]);
-  assert.ok(Number.isInteger(s.left) && Number.isInteger(s.top), JSON.stringify(s));
-  await odd.close();
+  for (const [width, height, scale] of [[412, 915, 2.625], [360, 800, 2]]) {
+    const page = await h.newPage({width, height, scale, phone: true});
+    await page.goto(address + "?log=1");
+    await h.waitForScreen(page, "LMBallSort", 2, 30);
+    const s = await canvasState(page);
+    assert.deepEqual([s.w, s.h], [s.screenW, s.screenH], `at ${scale}`);
+    assert.ok(s.w >= Math.floor(width * scale) && s.h >= Math.floor(height * scale), JSON.stringify(s));
+    assert.ok(Number.isInteger(s.left) && Number.isInteger(s.top), JSON.stringify(s));
+    await page.close();
+  }
 });
 
 test("storage the browser blocks: the game plays and a line over it says progress can't be " +

@@ -46,7 +46,9 @@
   canvas.height = boot.frame.height;
 
   // The frame's box in the window: as large as its shape allows, centred, its edges on device
-  // pixels.
+  // pixels, so that it covers a whole number of them. The canvas's backing store is that many
+  // pixels while they draw the frame's image set (the game is told the new size); otherwise it
+  // keeps its size and the browser scales it.
   function layout() {
     var ratio = window.devicePixelRatio || 1, w = innerWidth, h = innerHeight;
     var fw = w, fh = h;
@@ -54,16 +56,14 @@
       if (w > h * boot.shape) fw = h * boot.shape;
       else fh = w / boot.shape;
     }
-    var snap = function (v) { return Math.round(v * ratio) / ratio; };
-    var left = snap((w - fw) / 2), top = snap((h - fh) / 2);
-    frameBox.style.left = left + "px";
-    frameBox.style.top = top + "px";
-    frameBox.style.width = snap(left + fw) - left + "px";
-    frameBox.style.height = snap(top + fh) - top + "px";
+    var left = Math.round((w - fw) / 2 * ratio), top = Math.round((h - fh) / 2 * ratio);
+    var right = Math.round(((w - fw) / 2 + fw) * ratio), bottom = Math.round(((h - fh) / 2 + fh) * ratio);
+    frameBox.style.left = left / ratio + "px";
+    frameBox.style.top = top / ratio + "px";
+    frameBox.style.width = (right - left) / ratio + "px";
+    frameBox.style.height = (bottom - top) / ratio + "px";
+    follow(right - left, bottom - top);
   }
-  // The canvas's backing store follows the box's exact device pixels while they draw the
-  // frame's image set (the browser rounds a box's edges, so its size is read back, not worked
-  // out); the game is told the new size.
   function follow(width, height) {
     if (boot.setOf(width) !== boot.set) return;
     if (width === boot.frame.width && height === boot.frame.height) return;
@@ -76,16 +76,6 @@
   }
   window.addEventListener("resize", layout);
   layout();
-  if (window.ResizeObserver) {
-    try {
-      new ResizeObserver(function (entries) {
-        var box = entries[0].devicePixelContentBoxSize && entries[0].devicePixelContentBoxSize[0];
-        if (box) follow(box.inlineSize, box.blockSize);
-      }).observe(canvas, {box: "device-pixel-content-box"});
-    } catch (e) {
-      boot.log("no device pixel sizes: " + e.message);
-    }
-  }
 
   // The page around the frame and the browser's toolbar take the skin's main colour.
   boot.setSurround = function (image) {
