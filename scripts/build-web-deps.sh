@@ -30,10 +30,18 @@ opts_sdl2=(-DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_THREADS=OFF -DSDL_TEST=OFF -DS
 opts_freetype=(-DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
   -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_ZLIB=ON)
 # Text shaping for SDL2_ttf (the font's kerning pairs): only the library and its freetype bridge,
-# single-threaded like the rest of the browser build (threads would need shared wasm memory).
+# single-threaded like the rest of the browser build (threads would need shared wasm memory),
+# without what a static TrueType font of Latin text never uses (Apple's and colour tables,
+# bitmaps, CFF outlines, variations, maths, vertical text, debugging output, file access).
+hb_without="-DHB_NDEBUG -DHB_NO_ATEXIT -DHB_NO_AAT -DHB_NO_BITMAP -DHB_NO_CFF -DHB_NO_COLOR
+  -DHB_NO_DRAW -DHB_NO_MATH -DHB_NO_META -DHB_NO_VAR -DHB_NO_STYLE -DHB_NO_VERTICAL
+  -DHB_NO_BUFFER_MESSAGE -DHB_NO_BUFFER_SERIALIZE -DHB_NO_BUFFER_VERIFY -DHB_NO_ERRNO
+  -DHB_NO_GETENV -DHB_NO_MMAP -DHB_NO_OPEN -DHB_NO_NAME -DHB_NO_OT_FONT_GLYPH_NAMES
+  -DHB_NO_FACE_COLLECT_UNICODES -DHB_NO_LAYOUT_COLLECT_GLYPHS -DHB_NO_SUBSET_LAYOUT"
+hb_without=$(echo $hb_without)
 opts_harfbuzz=(-DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF
   -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON
-  -DCMAKE_CXX_FLAGS=-DHB_NO_MT -DFREETYPE_LIBRARY=@PREFIX@/lib/libfreetype.a
+  "-DCMAKE_CXX_FLAGS=-DHB_NO_MT $hb_without" -DFREETYPE_LIBRARY=@PREFIX@/lib/libfreetype.a
   -DFREETYPE_INCLUDE_DIR_ft2build=@PREFIX@/include/freetype2
   -DFREETYPE_INCLUDE_DIR_freetype2=@PREFIX@/include/freetype2)
 # Images: the built-in PNG reader (and writer), nothing else.
