@@ -5,7 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/build.sh"
-(cd "${BUILD_DIR:-$root/build}" && ctest --output-on-failure -j "$(nproc)")
+# A run that finds no test to run fails, as one whose tests fail does.
+(cd "${BUILD_DIR:-$root/build}" && ctest --output-on-failure --no-tests=error -j "$(nproc)")
 if [ "${TINTWELL_SKIP_WEB:-0}" = 1 ] && [ "${CI:-}" != true ]; then
   echo "test.sh: the browser build's tests are skipped (TINTWELL_SKIP_WEB=1)"
 else

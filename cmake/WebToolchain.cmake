@@ -10,6 +10,12 @@ if(NOT TINTWELL_WEB_ASSETS OR NOT EXISTS ${TINTWELL_WEB_ASSETS})
   message(FATAL_ERROR "TINTWELL_WEB_ASSETS must name a desktop build's asset folder")
 endif()
 set(TINTWELL_ASSET_DIR ${TINTWELL_WEB_ASSETS})
+# The fewest moves of every level, as the desktop build worked them out (its tools are programs
+# of the desktop).
+set(TINTWELL_WEB_FEWEST_MOVES "" CACHE FILEPATH "FewestMovesData.cpp of a desktop build")
+if(NOT TINTWELL_WEB_FEWEST_MOVES OR NOT EXISTS ${TINTWELL_WEB_FEWEST_MOVES})
+  message(FATAL_ERROR "TINTWELL_WEB_FEWEST_MOVES must name a desktop build's FewestMovesData.cpp")
+endif()
 set(TINTWELL_BENCH OFF CACHE BOOL "" FORCE)
 
 # Only the JSON headers: the host's whole /usr/include would shadow emscripten's C library.

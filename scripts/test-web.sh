@@ -11,7 +11,7 @@ TINTWELL_WEB_TESTS=1 "$root/scripts/build-web.sh"
 # left to the desktop run.
 desktop_only='^SdlAudio\.|^SdlDisplay\.|^SdlDevice\.Launched|^SettingsKill\.'
 desktop_only+='|^Script\.EndlessOrUnreadableInput|^SettingsFile\.DamagedSpecialAndOversizedFiles'
-(cd "$web/cmake" && ctest --output-on-failure -j "$(nproc)" -E "$desktop_only")
+(cd "$web/cmake" && ctest --output-on-failure --no-tests=error -j "$(nproc)" -E "$desktop_only")
 
 # puppeteer-core from npm, without a browser of its own: the tests use Debian's chromium.
 tests=$root/tests/web
@@ -19,5 +19,16 @@ if [ ! -d "$tests/node_modules/puppeteer-core" ] ||
    [ "$tests/package-lock.json" -nt "$tests/node_modules/.package-lock.json" ]; then
   (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
+# The browser test files by name: node fails on a named file that is missing, so a file renamed
+# or gone fails the run instead of leaving nothing to run, and a test file not listed here
+# fails it too.
+browser_tests=("$tests/browser.test.mjs" "$tests/release.test.mjs")
+shopt -s nullglob
+for file in "$tests"/*.test.mjs; do
+  if [[ " ${browser_tests[*]} " != *" $file "* ]]; then
+    echo "test-web.sh: $file is not among the browser tests it runs" >&2
+    exit 1
+  fi
+done
 BUILD_DIR=${BUILD_DIR:-$root/build} TINTWELL_WEB_SITE="$web/site" \
-  timeout --kill-after=10 900 node --test "$tests/"
+  timeout --kill-after=10 900 node --test "${browser_tests[@]}"

@@ -7,10 +7,10 @@
 
 namespace {
 
-// Capacity 3: stand 0 = [0 1], stand 1 = [1], stand 2 = full mixed, stand 3 = finished, 4 = empty,
-// 5 = empty and locked.
+// Capacity 3: stand 0 = [0 1], stand 1 = [1], stand 2 = [0 0 2] (full, mixed), stand 3 =
+// finished, 4 = empty, 5 = empty and locked.
 Board sample() {
-    return Board(3, {{0, 1}, {1}, {0, 0, 1}, {2, 2, 2}, {}, {}},
+    return Board(3, {{0, 1}, {1}, {0, 0, 2}, {2, 2, 2}, {}, {}},
                  {false, false, false, false, false, true});
 }
 
@@ -27,8 +27,9 @@ TEST(Board, MoveRule) {
         {{0, 1}, true, "onto its own colour"},
         {{1, 0}, true, "onto its own colour, the other way"},
         {{0, 4}, true, "onto an empty stand"},
+        {{2, 0}, false, "onto a ball of another colour on a stand with room"},
         {{0, 2}, false, "onto a full stand"},
-        {{2, 0}, true, "out of a full mixed stand"},
+        {{2, 4}, true, "out of a full mixed stand"},
         {{3, 4}, false, "out of a finished stand"},
         {{0, 5}, false, "onto a locked stand"},
         {{4, 0}, false, "out of an empty stand"},

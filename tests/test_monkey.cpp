@@ -4,7 +4,7 @@
 // that nothing breaks and that a few things that must always hold do hold.
 //
 // Longer local runs: TINTWELL_MONKEY_STEPS=N (actions per case) and TINTWELL_MONKEY_SEED_BASE=K
-// (added to every seed of the table).
+// (added to every seed of the table); the screens each case must reach are then not asked for.
 #include "AppHarness.h"
 #include "app/StoredKeys.h"
 #include "engine/Button.h"
@@ -144,6 +144,10 @@ struct Case {
     Edit edit;
     tw::Size frame;
     int steps;
+    // Screens this seed reaches in its steps: the run shows that the checks of each had their
+    // turn. A change of the game that sends a seed elsewhere needs another seed; the line each
+    // run prints says which screens it reached.
+    std::vector<std::string> reaches;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -278,7 +282,13 @@ public:
                        : FakeVideoNetwork::finished(kRewardedVideoPlacement, state);
     }
 
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    // Drawn from the generator's own numbers, which the standard fixes, rather than through a
+    // distribution, which each standard library implements its own way: a seed plays the same
+    // in the desktop build and in the browser build.
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
+    float between(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(static_cast<double>(rng_()) / 4294967296.0);
+    }
 
     // One stored value replaced by a damaged one; returns its key.
     std::string editOne(Store& s) {
@@ -298,10 +308,7 @@ public:
     }
 
 private:
-    tw::Vec2 anywhere() {
-        return {std::uniform_real_distribution<float>(-20, 788)(rng_),
-                std::uniform_real_distribution<float>(-20, 1044)(rng_)};
-    }
+    tw::Vec2 anywhere() { return {between(-20, 788), between(-20, 1044)}; }
 
     // Something drawn on screen: buttons and menu items more often than plain sprites.
     tw::Vec2 somewhere() {
@@ -325,8 +332,8 @@ private:
         if (trace_)
             std::printf("monkey: at %s %s\n", chosen->typeName(), chosen->describe().c_str());
         tw::Rect r = chosen->worldBoundingBox();
-        float fx = std::uniform_real_distribution<float>(0.2f, 0.8f)(rng_);
-        float fy = std::uniform_real_distribution<float>(0.2f, 0.8f)(rng_);
+        float fx = between(0.2f, 0.8f);
+        float fy = between(0.2f, 0.8f);
         return {r.origin.x + r.size.width * fx, r.origin.y + r.size.height * fy};
     }
 
@@ -340,9 +347,7 @@ private:
     void drag() {
         tw::Vec2 from = pick(2) ? somewhere() : anywhere();
         tw::Vec2 to =
-            pick(2) ? anywhere()
-                    : tw::Vec2{from.x + std::uniform_real_distribution<float>(-60, 60)(rng_),
-                               from.y + std::uniform_real_distribution<float>(-600, 600)(rng_)};
+            pick(2) ? anywhere() : tw::Vec2{from.x + between(-60, 60), from.y + between(-600, 600)};
         h_->drag(from, to, 1 + pick(12));
     }
 
@@ -493,6 +498,8 @@ public:
     }
 
     const std::map<std::string, int>& screens() const { return screens_; }
+    // Actions after which a game scene's board was checked.
+    int boardChecks() const { return boardChecks_; }
 
 private:
     // Whatever the game itself writes is in range; values it has not touched may stay damaged.
@@ -544,6 +551,7 @@ private:
                 ASSERT_EQ(ball->tag(), b.stand(s)[j]) << "stand " << s << " ball " << j;
             }
         }
+        ++boardChecks_;
         checkSprites(*game, b);
         // A new scene can be allocated where the old one was, so the level itself is part of
         // what tells one board from the next.
@@ -585,6 +593,7 @@ private:
     std::map<std::string, Store::Value> initial_;
     std::set<std::string> damaged_;
     std::map<std::string, int> screens_;
+    int boardChecks_ = 0;
     struct BoardKey {
         const void* scene = nullptr;
         const BallSortMix* game = nullptr;
@@ -655,17 +664,39 @@ TEST_P(MonkeyRun, NothingBreaks) {
     RecordProperty("screens", seen);
     std::printf("[ monkey   ] seed %u %s, %d lives: %s\n", seed, editName(c.edit), lives,
                 seen.c_str());
+    if (std::getenv("TINTWELL_MONKEY_STEPS") || std::getenv("TINTWELL_MONKEY_SEED_BASE")) return;
+    for (const std::string& screen : c.reaches)
+        EXPECT_TRUE(inv.screens().count(screen)) << screen << " never reached; reached: " << seen;
+    EXPECT_GT(inv.boardChecks(), 0) << "no board was ever checked";
 }
 
 constexpr tw::Size kPhone{1080, 1920}, kTall{1080, 2340};
 
+// Each seed gets past the menus and the settings popup to the board and the panels after it, a
+// new player's through the tutorial.
+std::vector<std::string> menusAnd(std::vector<std::string> more) {
+    for (const char* screen : {"LMBallSort", "LBallSort", "Setting"}) more.emplace_back(screen);
+    return more;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Seeds, MonkeyRun,
-    testing::Values(Case{1, Edit::None, kPhone, 1500}, Case{2, Edit::None, kTall, 1500},
-                    Case{3, Edit::None, kPhone, 1500}, Case{4, Edit::OutOfRange, kPhone, 1000},
-                    Case{5, Edit::Extremes, kTall, 1000}, Case{6, Edit::WrongTypes, kPhone, 1000},
-                    Case{7, Edit::Everything, kPhone, 1000},
-                    Case{8, Edit::NearRewards, kPhone, 1500}),
+    testing::Values(
+        Case{21, Edit::None, kPhone, 1500, menusAnd({"BallSortDemo", "BallSortMix", "LCBallSort"})},
+        Case{46, Edit::None, kTall, 1500,
+             menusAnd({"BallSortDemo", "BallSortMix", "LCBallSort", "LCBallSortGift", "RateUsPopup",
+                       "Theme"})},
+        Case{68, Edit::None, kPhone, 1500,
+             menusAnd({"BallSortDemo", "BallSortMix", "LCBallSort", "LCBallSortGift", "RateUsPopup",
+                       "Theme"})},
+        Case{4, Edit::OutOfRange, kPhone, 1000,
+             menusAnd({"BallSortMix", "LCBallSort", "LCBallSortGift"})},
+        Case{5, Edit::Extremes, kTall, 1000, menusAnd({"BallSortMix", "LCBallSort"})},
+        Case{6, Edit::WrongTypes, kPhone, 1000,
+             menusAnd({"BallSortDemo", "BallSortMix", "LCBallSort"})},
+        Case{7, Edit::Everything, kPhone, 1000, menusAnd({"BallSortMix", "LCBallSort", "Theme"})},
+        Case{8, Edit::NearRewards, kPhone, 1500,
+             menusAnd({"BallSortMix", "LCBallSort", "RateUsPopup", "Theme"})}),
     [](const testing::TestParamInfo<Case>& info) {
         return std::string(editName(info.param.edit)) + "_" + std::to_string(info.param.seed);
     });

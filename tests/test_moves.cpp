@@ -57,18 +57,21 @@ TEST_F(Moves, NoVibrationWhenItIsSwitchedOff) {
 }
 
 TEST_F(Moves, ATapOnAnotherColourPutsTheBallBackAndLiftsThatStandsTop) {
-    h.tapStand(0);
+    h.move(0, 3); // stand 0 holds 0 0: room for one more
+    h.sound->effects.clear();
+    h.tapStand(2);
     h.advance(0.1);
     tw::Sprite* first = held();
-    h.tapStand(1); // its top is colour 0, the ball in hand colour 1
+    h.tapStand(0); // its top is colour 0, the ball in hand colour 2
     h.advance(0.15);
-    EXPECT_EQ(first->position(), g->slotPosition(0, 2));
-    EXPECT_EQ(g->sourceStand(), 1);
-    EXPECT_EQ(g->liftedCell(), (BallSortMix::Cell{1, 2}));
-    EXPECT_EQ(held()->position(), g->slotPosition(1, 3));
+    EXPECT_EQ(first->position(), g->slotPosition(2, 2));
+    ASSERT_EQ(g->sourceStand(), 0);
+    EXPECT_EQ(g->liftedCell(), (BallSortMix::Cell{0, 1}));
+    EXPECT_EQ(held()->position(), g->slotPosition(0, 3));
     EXPECT_EQ(h.sound->effectNames(), (Names{"pop.mp3", "put.mp3", "pop.mp3"}));
-    EXPECT_EQ(g->valUndo(), 0);
-    EXPECT_EQ(g->stand(0)->opacity(), 252);
+    EXPECT_EQ(g->valUndo(), 1);
+    EXPECT_EQ(g->stand(0)->opacity(), 253);
+    EXPECT_EQ(g->stand(2)->opacity(), 252);
 }
 
 TEST_F(Moves, ADropIntoAnEmptyStandGoesToItsBottomAndIsRecorded) {
@@ -242,27 +245,27 @@ TEST(MovesLocked, WithAnEmptyHandTheOfferOpensOnlyWhileTheIconIsUntouched) {
     }
 }
 
-TEST_F(Moves, OnlyTheLatestFiftyMovesAreKept) {
-    // Move 1 puts stand 0's top on stand 3; the next 59 carry it to and fro between 3 and 4, so
-    // after an even-numbered move it stands on 4 and after an odd-numbered one on 3.
-    h.move(0, 3);
-    for (int i = 0; i < 59; ++i) h.move(3 + i % 2, 4 - i % 2);
-    EXPECT_EQ(g->valUndo(), BallSortMix::kHistorySize);
-    EXPECT_EQ(g->stand(4)->opacity(), 254);
-    // Enough undos for all of them: the latest fifty come back, newest first, down to move 10.
+TEST(MovesHistory, OnlyTheLatestFiftyMovesAreKept) {
+    // Pack 0 level 2: stand 1 holds a lone 3, stand 3 holds 4 3 and stand 6 is empty. Sixty
+    // moves carry the lone ball round 1, 6 and 3, so the position repeats every third move.
+    GameHarness h;
+    BallSortMix* g = h.open(0, 1);
+    h.start();
+    const Move round[] = {{1, 6}, {6, 3}, {3, 1}};
+    for (int i = 0; i < 60; ++i) h.move(round[i % 3].from, round[i % 3].to);
+    EXPECT_EQ(g->valUndo(), 50);
+    EXPECT_EQ(g->stand(1)->opacity(), 254);
+    // Enough undos for all of them: the latest fifty come back, and then nothing is left.
     h.store->setInt(keys::globleUndo, 60);
-    auto undo = [&](int times) {
-        for (int n = 0; n < times; ++n) {
-            h.tap(g->undoButton());
-            h.advance(0.8);
-        }
-    };
-    undo(BallSortMix::kHistorySize - 1); // back to move 11
-    EXPECT_EQ(g->stand(3)->opacity(), 254);
-    undo(2); // back to move 10, and then nothing is left to take back
+    for (int n = 0; n < 51; ++n) {
+        h.tap(g->undoButton());
+        h.advance(0.8);
+    }
     EXPECT_EQ(g->valUndo(), 0);
-    EXPECT_EQ(h.store->getInt(keys::globleUndo), 60 - BallSortMix::kHistorySize);
-    EXPECT_EQ(g->stand(3)->opacity(), 255);
-    EXPECT_EQ(g->stand(4)->opacity(), 254);
-    EXPECT_EQ(g->stand(0)->opacity(), 253);
+    EXPECT_EQ(h.store->getInt(keys::globleUndo), 10);
+    // Back to after move 10, with the ball on stand 6; a history of 48 would end after move 12
+    // with it on stand 1, one of 52 after move 8 with it on stand 3.
+    EXPECT_EQ(g->stand(6)->opacity(), 254);
+    EXPECT_EQ(g->stand(1)->opacity(), 255);
+    EXPECT_EQ(g->stand(3)->opacity(), 253);
 }

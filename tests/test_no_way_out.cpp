@@ -92,6 +92,7 @@ struct NoWayOut : ::testing::Test {
         }
     }
     // Plays all but the last move, then the last one: the banner is up within a second of it.
+    // Its fatal failures end only this call: callers wrap it in ASSERT_NO_FATAL_FAILURE.
     void playInto(const std::vector<Move>& moves) {
         ASSERT_FALSE(moves.empty());
         play({moves.begin(), moves.end() - 1});
@@ -137,8 +138,10 @@ TEST_F(NoWayOut, TheSecondLineSaysWhatHelps) {
         const std::vector<Move> walk = walkInto(0, c.level, c.want, c.opened);
         begin(0, c.level);
         for (int s = g->index() - 2; c.opened && s < g->index(); ++s)
-            if (g->play().lock(s) != StandLock::Open) unlock(s);
-        playInto(walk);
+            if (g->play().lock(s) != StandLock::Open) {
+                ASSERT_NO_FATAL_FAILURE(unlock(s));
+            }
+        ASSERT_NO_FATAL_FAILURE(playInto(walk));
         EXPECT_EQ(advice(), c.advice);
         EXPECT_TRUE(banner()->touchListeners().empty());
         EXPECT_EQ(banner()->title()->style().font, "calibrib.ttf");
@@ -153,7 +156,7 @@ TEST_F(NoWayOut, GoesAtTheNextMoveUndoRestartAndUnlock) {
     };
 
     // The next move: gone at its tap; every position the move reaches is stuck too.
-    again();
+    ASSERT_NO_FATAL_FAILURE(again());
     const std::vector<Move> next = movesKeepingHistory(g->board());
     ASSERT_FALSE(next.empty());
     tapMove(next.front());
@@ -176,7 +179,7 @@ TEST_F(NoWayOut, GoesAtTheNextMoveUndoRestartAndUnlock) {
     EXPECT_EQ(banner(), nullptr);
 
     // Restart.
-    again();
+    ASSERT_NO_FATAL_FAILURE(again());
     h.tap(g->restartButton());
     h.advance(0.45);
     EXPECT_EQ(banner(), nullptr);
@@ -184,8 +187,8 @@ TEST_F(NoWayOut, GoesAtTheNextMoveUndoRestartAndUnlock) {
     EXPECT_EQ(banner(), nullptr);
 
     // Opening the spare stand it asked for is a way out.
-    again();
-    unlock(g->index() - 1);
+    ASSERT_NO_FATAL_FAILURE(again());
+    ASSERT_NO_FATAL_FAILURE(unlock(g->index() - 1));
     EXPECT_EQ(banner(), nullptr);
     h.advance(2);
     EXPECT_EQ(banner(), nullptr);
@@ -193,7 +196,7 @@ TEST_F(NoWayOut, GoesAtTheNextMoveUndoRestartAndUnlock) {
 
 TEST_F(NoWayOut, TakesNoTapMeantForAStandOrAButton) {
     begin(0, 2);
-    playInto(walkInto(0, 2, DeadEnd::OpenSpareStand, false));
+    ASSERT_NO_FATAL_FAILURE(playInto(walkInto(0, 2, DeadEnd::OpenSpareStand, false)));
     // A tap on the banner is a tap on nothing.
     h.tap(banner());
     h.advance(0.2);
@@ -217,7 +220,7 @@ TEST_F(NoWayOut, TakesNoTapMeantForAStandOrAButton) {
 
 TEST_F(NoWayOut, TakesTheSkinChosenWhileItIsUp) {
     begin(0, 2);
-    playInto(walkInto(0, 2, DeadEnd::OpenSpareStand, false));
+    ASSERT_NO_FATAL_FAILURE(playInto(walkInto(0, 2, DeadEnd::OpenSpareStand, false)));
     EXPECT_EQ(banner()->image(), "no_way_out_banner.png");
     // A dark skin chosen in the shop opened from the settings popup.
     h.tap(g->settingsButton());
@@ -248,18 +251,34 @@ TEST_F(NoWayOut, NeverShowsAlongAShortestSolution) {
     }
 }
 
+// The tutorial keeps no watch: the banner stays away because its guided board never leaves the
+// player without a way out. From its first frame to the game scene that takes over, nothing
+// shows the banner, and the game's own watch, given the tutorial's play whenever no ball is on
+// its way, finds nothing to show either.
 TEST_F(NoWayOut, NeverShowsInTheTutorial) {
     ScreenHarness s;
     s.start(BallSortDemo::scene());
     auto* demo = s.findType<BallSortDemo>();
-    s.advance(0.5);
+    int judgedFrames = 0;
+    auto watch = [&](int frames) {
+        for (int f = 0; f < frames && s.findType<BallSortDemo>(); ++f, s.frames(1)) {
+            ASSERT_EQ(s.findType<NoWayOutBanner>(), nullptr);
+            ASSERT_EQ(s.byText(NoWayOutBanner::kTitle), nullptr);
+            if (demo->isBusy()) continue;
+            ASSERT_EQ(judged(demo->play()), DeadEnd::None);
+            ++judgedFrames;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(watch(30));
+    s.tap(demo->stand(0)); // not where the hand points: nothing happens
+    ASSERT_NO_FATAL_FAILURE(watch(18));
     s.tap(demo->stand(1));
-    s.advance(0.3);
+    ASSERT_NO_FATAL_FAILURE(watch(18));
+    ASSERT_EQ(demo->source(), 1);
     s.tap(demo->stand(0));
-    for (int f = 0; f < 180 && s.findType<BallSortDemo>(); ++f) {
-        ASSERT_EQ(s.findType<NoWayOutBanner>(), nullptr);
-        s.frames(1);
-    }
+    ASSERT_NO_FATAL_FAILURE(watch(240));
+    EXPECT_TRUE(s.showing<BallSortMix>()) << "the tutorial was watched to its end";
+    EXPECT_GT(judgedFrames, 40);
 }
 
 // Every board shape of the catalogue (capacity and stand count) in both screen classes: the

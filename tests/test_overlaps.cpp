@@ -1,10 +1,12 @@
 // Nothing covers a button: every screen is walked in both screen classes, and no button's
 // drawn picture (its image's opaque part, where the screen puts it) overlaps another button of
 // the same screen or popup, nor a counter drawn over it, except where the screens' own
-// positions put two of them on top of each other.
+// positions put two of them on top of each other; and the end-of-level panels' moves line meets
+// nothing else the panel draws.
 #include "ColourVision.h"
 #include "GameHarness.h"
 #include "app/ScreenFit.h"
+#include "engine/Particles.h"
 #include "menus/LBallSort.h"
 #include "menus/LMBallSort.h"
 #include "popups/RateUsPopup.h"
@@ -73,7 +75,8 @@ const char* const kButtons[] = {"bsp_m_%.png",
                                 "h_done_btn.png",
                                 "h_coin_+150_video_btn.png",
                                 "h_%_unlock_random_btn.png"};
-const char* const kCounters[] = {"h_coin_btn.png", "lvl_ui_btn.png", "b2_lvl_ui_btn.png"};
+const char* const kCounters[] = {"h_coin_btn.png", "lvl_ui_btn.png", "b2_lvl_ui_btn.png",
+                                 "lc_moves_bg.png"};
 
 bool matches(const std::string& name, const std::string& pattern) {
     size_t n = 0;
@@ -267,6 +270,33 @@ TEST_P(Classes, TheGameSceneAndItsPopupsKeepButtonsApart) {
     }
 }
 
+// The moves line on its plate meets nothing else the panel draws: not its board, labels, box,
+// pole or tube, nor a button or the coin counter, and it stays on the screen.
+void expectMovesLineClear(Walk& w, const tw::Node* panel, const std::string& where) {
+    const tw::Node* plate = w.h.byImage("lc_moves_bg.png");
+    ASSERT_NE(plate, nullptr) << where;
+    ASSERT_TRUE(shown(plate)) << where;
+    const Rect line = drawnBox(plate).box;
+    EXPECT_GE(line.minY(), 0) << where;
+    EXPECT_GE(line.minX(), 0) << where;
+    EXPECT_LE(line.maxX(), 768) << where;
+    const std::set<std::string> behind = {"bg_blank.png", "lvl_c_ani.png"}; // dimmers, shine
+    for (tw::Node* n : w.h.findAll([&](tw::Node* n) {
+             for (const tw::Node* p = n; p; p = p->parent())
+                 if (p == plate) return false;
+             for (const tw::Node* p = n->parent(); p; p = p->parent())
+                 if (p == panel) return true;
+             return false;
+         })) {
+        if (!shown(n) || behind.count(n->describe()) || dynamic_cast<tw::ParticleSystem*>(n))
+            continue;
+        const Rect box = dynamic_cast<tw::Label*>(n) ? n->worldBoundingBox() : drawnBox(n).box;
+        if (box.width() < 1 || box.height() < 1) continue;
+        EXPECT_LE(overlap(line, box), 0.5f) << (w.tall ? "tall phone, " : "phone, ") << where
+                                            << ": the moves line meets " << n->describe();
+    }
+}
+
 TEST_P(Classes, TheEndOfLevelPanelsKeepButtonsApart) {
     struct Case {
         const char* name;
@@ -278,12 +308,14 @@ TEST_P(Classes, TheEndOfLevelPanelsKeepButtonsApart) {
         Walk w(GetParam());
         BallSortMix* game = w.h.open(0, c.level);
         w.h.start();
-        if (c.gift)
-            game->addChild(LCBallSortGift::create(), 1000);
-        else
-            game->addChild(LCBallSort::create(), 1000);
+        // The widest line a player is likely to see.
+        gameState().solvedMoves = 999;
+        tw::Node* panel =
+            c.gift ? static_cast<tw::Node*>(game->addChild(LCBallSortGift::create(), 1000))
+                   : game->addChild(LCBallSort::create(), 1000);
         w.h.advance(2);
         w.check(c.name, c.gift ? "free_gift_btn.png" : "lc_next_btn.png");
+        expectMovesLineClear(w, panel, c.name);
         if (!c.gift) {
             game->addChild(RateUsPopup::create(), 2000);
             w.h.advance(1);

@@ -125,6 +125,29 @@ TEST_F(Particles, DrawsEachParticleAsItsTextureWithItsTint) {
     EXPECT_TRUE(none.images.empty());
 }
 
+// A stand's burst leaves from the stand's mouth in its balls' colour: the source moves where new
+// particles are born (not the ones already flying), and the system's colour tints them all.
+TEST_F(Particles, NewParticlesStartAtTheSourceInTheSystemsColour) {
+    ParticleSystem* p = add("stream.json");
+    p->setPosition(384, 512);
+    p->setColor({0, 255, 255});
+    h.frames(1);
+    const size_t early = p->particleCount();
+    p->setSourcePosition({0, 200});
+    h.frames(1);
+    ASSERT_GT(p->particleCount(), early);
+    RecordingRenderer r;
+    h.director().draw(r);
+    auto centreY = [&](size_t i) {
+        const auto& q = r.images[i];
+        return q.world.apply({q.size.width / 2, q.size.height / 2}).y;
+    };
+    EXPECT_NEAR(centreY(0), 512, 5);
+    EXPECT_NEAR(centreY(r.images.size() - 1), 712, 5);
+    for (const auto& q : r.images) EXPECT_EQ(q.tint.r, 0); // orange without its red
+    EXPECT_GT(r.images.front().tint.g, 100);
+}
+
 TEST_F(Particles, BrokenDescriptionsGiveAnInertOrDefaultedSystem) {
     for (const char* file : {"missing.json", "garbage.json", "array.json", "../stream.json", ""}) {
         ParticleSystem* p = add(file);

@@ -92,27 +92,33 @@ TEST(Play, EventsNameTheBallAndWhereItGoes) {
     EXPECT_EQ(p.heldBall(), (BallId{0, 2}));
     EXPECT_EQ(p.count(0), 3) << "a lifted ball still counts on its stand";
 
-    // Another colour: the ball goes back down, and once it is there stand 1's top rises.
-    const PlayEvent swap = p.tap(1).at(0);
-    EXPECT_EQ(swap.stand, 0);
-    EXPECT_EQ(swap.slot, 2);
-    EXPECT_EQ(swap.other, 1);
-    const PlayEvents after = p.landed(swap.flight);
-    ASSERT_EQ(kinds(after), std::vector<Kind>{Kind::Lifted});
-    EXPECT_EQ(after[0].ball, (BallId{1, 2}));
-    EXPECT_EQ(p.sourceStand(), 1);
-    p.landed(after[0].flight);
-
     // Onto the empty stand: the ball's own cell travels with it.
     const PlayEvent drop = p.tap(3).at(0);
-    EXPECT_EQ(drop.from, 1);
+    EXPECT_EQ(drop.from, 0);
     EXPECT_EQ(drop.stand, 3);
     EXPECT_EQ(drop.slot, 0);
-    EXPECT_EQ(drop.ball, (BallId{1, 2}));
-    EXPECT_EQ(p.stand(3).at(0).id, (BallId{1, 2}));
+    EXPECT_EQ(drop.ball, (BallId{0, 2}));
+    EXPECT_EQ(p.stand(3).at(0).id, (BallId{0, 2}));
     EXPECT_EQ(p.valUndo(), 1);
     EXPECT_TRUE(p.landed(drop.flight).empty()) << "no completion check after a drop";
     EXPECT_TRUE(p.landed(drop.flight).empty()) << "a flight lands once";
+
+    // Another colour on a stand with room: the ball goes back down, and once it is there stand
+    // 3's top rises.
+    landAll(p, p.tap(1));
+    const PlayEvent swap = p.tap(3).at(0);
+    EXPECT_EQ(swap.kind, Kind::Swapped);
+    EXPECT_EQ(swap.ball, (BallId{1, 2}));
+    EXPECT_EQ(swap.stand, 1);
+    EXPECT_EQ(swap.slot, 2);
+    EXPECT_EQ(swap.other, 3);
+    const PlayEvents after = p.landed(swap.flight);
+    ASSERT_EQ(kinds(after), std::vector<Kind>{Kind::Lifted});
+    EXPECT_EQ(after[0].ball, (BallId{0, 2}));
+    EXPECT_EQ(p.sourceStand(), 3);
+    EXPECT_EQ(p.valUndo(), 1) << "a swap is no move";
+    EXPECT_EQ(colours(p, 1), (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(colours(p, 3), std::vector<int>{1});
 }
 
 TEST(Play, AStandIsFinishedOnceItsLastBallIsDownAndThenRefusesTaps) {
@@ -196,15 +202,21 @@ TEST(Play, UndoTakesBackTheNewestMoveFirstAndWaitsForFlights) {
 }
 
 TEST(Play, OnlyTheLatestFiftyMovesAreKept) {
-    Play p = firstLevel();
-    p.play(Move{0, 3});
-    for (int i = 0; i < 59; ++i) p.play(Move{3 + i % 2, 4 - i % 2});
-    EXPECT_EQ(p.valUndo(), Play::kHistorySize);
-    for (int i = 0; i < Play::kHistorySize; ++i) landAll(p, *p.undo());
+    // Pack 0 level 2: stand 1 holds a lone 3, stand 3 holds 4 3 and stand 6 is empty. Sixty
+    // moves carry the lone ball round 1, 6 and 3, so the position repeats every third move.
+    const LevelEntry& e = levelEntry(0, 1);
+    Play p = Play::forLevel(decodeLevel(e.tubes, e.extraStand));
+    const Move round[] = {{1, 6}, {6, 3}, {3, 1}};
+    for (int i = 0; i < 60; ++i) p.play(round[i % 3]);
+    EXPECT_EQ(p.valUndo(), 50);
+    for (int i = 0; i < 50; ++i) landAll(p, *p.undo());
     EXPECT_EQ(p.valUndo(), 0);
-    // Back to after move 10, which left the ball on stand 4.
-    EXPECT_EQ(colours(p, 4), std::vector<int>{1});
-    EXPECT_EQ(colours(p, 0), (std::vector<int>{0, 0}));
+    // Back to after move 10, with the ball on stand 6; a history of 48 would end after move 12
+    // with it on stand 1, one of 52 after move 8 with it on stand 3.
+    EXPECT_EQ(colours(p, 6), std::vector<int>{3});
+    EXPECT_TRUE(colours(p, 1).empty());
+    EXPECT_EQ(colours(p, 3), (std::vector<int>{4, 3}));
+    EXPECT_TRUE(p.undo()->empty()) << "nothing older is kept";
 }
 
 TEST(Play, RestartSendsEveryBallHomeAndKeepsTheLocks) {

@@ -1,9 +1,9 @@
 // Solver: known small positions, replayable answers, shortest lengths, honest give-ups, solving
 // in slices and the solvability judge.
 #include <algorithm>
-#include <deque>
 #include <random>
-#include <set>
+#include <string>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
@@ -87,20 +87,66 @@ TEST(Solver, ABoundThatColoursFillingTwoStandsWouldBreakStaysBelowTheTruth) {
 
 namespace {
 
-// Plain breadth-first search over boards as they are (no canonical order, no bound), as an
-// independent answer for small positions: the shortest length, or -1 when there is none.
+// Plain breadth-first search, written apart from the solver as an independent answer: a state
+// is the board's stands as strings, one character a ball, kept in full; the open stands are
+// sorted among themselves and the locked ones among themselves, since the order of the stands
+// changes nothing. The shortest length, or -1 when there is none.
 int plainShortest(const Board& start) {
-    std::set<std::vector<std::vector<int>>> seen{start.stands()};
-    std::deque<std::pair<Board, int>> queue{{start, 0}};
-    while (!queue.empty()) {
-        auto [b, d] = queue.front();
-        queue.pop_front();
-        if (b.isSolved()) return d;
-        for (const Move m : b.legalMoves()) {
-            Board n = b;
-            n.apply(m);
-            if (seen.insert(n.stands()).second) queue.push_back({n, d + 1});
+    const auto capacity = static_cast<std::size_t>(start.capacity());
+    struct State {
+        std::vector<std::string> open, locked;
+        std::string key() {
+            std::sort(open.begin(), open.end());
+            std::sort(locked.begin(), locked.end());
+            std::string k;
+            for (const auto& t : open) k += t + '|';
+            k += '#';
+            for (const auto& t : locked) k += t + '|';
+            return k;
         }
+    };
+    auto finished = [&](const std::string& t) {
+        return t.size() == capacity && t.find_first_not_of(t[0]) == std::string::npos;
+    };
+    auto solved = [&](const State& s) {
+        for (const auto* group : {&s.open, &s.locked})
+            for (const auto& t : *group)
+                if (!t.empty() && !finished(t)) return false;
+        return true;
+    };
+    State first;
+    for (int s = 0; s < start.standCount(); ++s) {
+        std::string t;
+        for (const int c : start.stand(s)) t += static_cast<char>('A' + c);
+        (start.isLocked(s) ? first.locked : first.open).push_back(t);
+    }
+    std::unordered_set<std::string> seen{first.key()};
+    std::vector<State> layer{first};
+    for (int depth = 0; !layer.empty(); ++depth) {
+        std::vector<State> next;
+        for (const State& s : layer) {
+            if (solved(s)) return depth;
+            // The top ball of any stand onto an open stand with room, empty or topped by its
+            // colour; never out of a finished stand.
+            for (const bool fromLocked : {false, true}) {
+                const auto& from = fromLocked ? s.locked : s.open;
+                for (std::size_t f = 0; f < from.size(); ++f) {
+                    if (from[f].empty() || finished(from[f])) continue;
+                    const char ball = from[f].back();
+                    for (std::size_t t = 0; t < s.open.size(); ++t) {
+                        const std::string& to = s.open[t];
+                        if ((!fromLocked && t == f) || to.size() >= capacity ||
+                            (!to.empty() && to.back() != ball))
+                            continue;
+                        State n = s;
+                        (fromLocked ? n.locked : n.open)[f].pop_back();
+                        n.open[t].push_back(ball);
+                        if (seen.insert(n.key()).second) next.push_back(std::move(n));
+                    }
+                }
+            }
+        }
+        layer = std::move(next);
     }
     return -1;
 }
@@ -149,6 +195,30 @@ TEST(Solver, AgreesWithPlainSearchOnRandomSmallPositions) {
     }
     EXPECT_GT(solvable, 5);
     EXPECT_GT(unsolvable, 5);
+}
+
+// Real levels on which a search that kept the first path it found to a state, and not a shorter
+// one found later, answers one or two moves too long. The lengths are the plain search's.
+TEST(Solver, ShortestOnRealLevelsAgreesWithPlainSearch) {
+    struct Case {
+        int pack, level; // the level as numbered on screen, from 1
+        int length;
+    };
+    const Case cases[] = {{0, 70, 25},  {1, 278, 31}, {2, 96, 42},
+                          {3, 276, 93}, {4, 18, 36},  {4, 66, 34}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pack " << c.pack << " level " << c.level);
+        const auto& e = levelEntry(c.pack, c.level - 1);
+        const Board b = startBoard(decodeLevel(e.tubes, e.extraStand));
+        EXPECT_EQ(plainShortest(b), c.length);
+        const Solution s = solve(b);
+        ASSERT_EQ(s.status, SolveStatus::Solved);
+        EXPECT_TRUE(s.shortest);
+        EXPECT_EQ(static_cast<int>(s.moves.size()), c.length);
+        EXPECT_TRUE(replaysToSolved(b, s.moves));
+        // What the game's no-way-out watch and the catalogue tool's check count on.
+        EXPECT_EQ(judgeToTheEnd(b).shortestFinish(), c.length);
+    }
 }
 
 TEST(Solver, FallbackFindsAReplayableSolutionWhenTheShortestSearchGivesUp) {

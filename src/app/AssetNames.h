@@ -48,6 +48,7 @@ inline constexpr const char* kImages[] = {
     "tap_to_s_tex_1.png",
     // board
     "stand_video_icon.png",
+    "stand_cap.png",
     "hand_ind.png",
     // no-way-out banner, both sets
     "no_way_out_banner.png",
@@ -88,6 +89,7 @@ inline constexpr const char* kImages[] = {
     "gift_box_up.png",
     "free_gift_btn.png",
     "next_btn_2.png",
+    "lc_moves_bg.png",
     // theme shop
     "hoop_s_pop.png",
     "hoop_s_close_btn.png",
@@ -148,6 +150,9 @@ inline constexpr const char* kSounds[] = {
 };
 
 inline constexpr const char* kFonts[] = {"calibrib.ttf"};
+
+// Data the screens read: a finished stand's colours by skin and ball colour.
+inline constexpr const char* kDataFiles[] = {"stand_tints.json"};
 
 inline std::string format(const char* pattern, int a) {
     char buf[96];
@@ -224,7 +229,7 @@ inline std::vector<std::string> familyImages() {
     return out;
 }
 
-// Every asset name: images, particle textures and descriptions, sounds, fonts.
+// Every asset name: images, particle textures and descriptions, sounds, fonts, data.
 inline std::vector<std::string> all() {
     std::vector<std::string> out(std::begin(kImages), std::end(kImages));
     for (auto& n : familyImages()) out.push_back(n);
@@ -232,6 +237,7 @@ inline std::vector<std::string> all() {
     for (const char* n : kParticleDescriptions) out.emplace_back(n);
     for (const char* n : kSounds) out.emplace_back(n);
     for (const char* n : kFonts) out.emplace_back(n);
+    for (const char* n : kDataFiles) out.emplace_back(n);
     return out;
 }
 

@@ -23,6 +23,10 @@ struct GameState : RewardFlags {
     bool isRateUsPopup = false;     // the rate-us popup is open
     bool isTheme = false;           // the theme shop is open
     int32_t adFlg = 0;              // restart counter of the game scene
+    // The level just solved, for its end-of-level panel: the moves the player used (-1 while no
+    // level has been solved since the game scene was made) and the spare stands opened on the way.
+    int32_t solvedMoves = -1;
+    int32_t solvedSpares = 0;
 
     // The full screens' input lock: while anyone holds one, the touch handlers of the game mode
     // menu, the tutorial and the game scene ignore touches (and the game scene its Back key).

@@ -1,10 +1,12 @@
 #include "engine/Director.h"
 
+#include "engine/EdgeFade.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 
@@ -190,7 +192,15 @@ struct DrawItem {
     float globalZ;
     size_t order;
     bool clipped = false;
-    Rect clip; // world rectangle the node is cut to when clipped
+    Rect clip;      // world rectangle the node is cut to when clipped
+    float fade = 0; // world units at the clip's lower edge that fade the node out
+    Rect bounds;    // the node's own world rectangle
+};
+
+// A clipping ancestor's rectangle and fading band.
+struct Clip {
+    Rect rect;
+    float fade = 0;
 };
 
 Rect intersection(const Rect& a, const Rect& b) {
@@ -202,16 +212,18 @@ Rect intersection(const Rect& a, const Rect& b) {
 // `clip` (drawing only): the world rectangle a clipping ancestor allows; nodes entirely outside
 // it are left out, their children are still looked at.
 void collectDrawn(Node* n, const Affine& parentWorld, bool onlyVisible, std::vector<DrawItem>& out,
-                  const Rect* clip = nullptr) {
+                  const Clip* clip = nullptr) {
     if (onlyVisible && !n->isVisible()) return;
     Affine world = parentWorld * n->nodeToParentTransform();
     Size size = n->contentSize();
     Rect bounds = world.applyToRect({0, 0, size.width, size.height});
-    bool culled = clip && !bounds.intersectsRect(*clip);
-    const Rect* incoming = clip; // the node itself is cut by its ancestors only
-    Rect own;
+    bool culled = clip && !bounds.intersectsRect(clip->rect);
+    const Clip* incoming = clip; // the node itself is cut by its ancestors only
+    Clip own;
     if (onlyVisible && n->clipsChildren()) {
-        own = clip ? intersection(*clip, bounds) : bounds;
+        own.rect = clip ? intersection(clip->rect, bounds) : bounds;
+        // The band keeps its height in the world, however the node is scaled.
+        own.fade = std::max(n->clipFadeBelow(), 0.0f) * std::hypot(world.c, world.d);
         clip = &own;
     }
     const auto& kids = n->children();
@@ -220,7 +232,7 @@ void collectDrawn(Node* n, const Affine& parentWorld, bool onlyVisible, std::vec
         collectDrawn(kids[i], world, onlyVisible, out, clip);
     if (!culled)
         out.push_back({n, world, n->globalZOrder(), out.size(), incoming != nullptr,
-                       incoming ? *incoming : Rect{}});
+                       incoming ? incoming->rect : Rect{}, incoming ? incoming->fade : 0, bounds});
     for (; i < kids.size(); ++i) collectDrawn(kids[i], world, onlyVisible, out, clip);
 }
 
@@ -291,6 +303,10 @@ void Director::draw(Renderer& renderer) {
         scenes.push_back(stack_.back().get());
     }
     for (auto& item : drawList(scenes, true)) {
+        if (item.clipped && item.fade > 0 && item.bounds.minY() < item.clip.minY() + item.fade) {
+            drawFadingOut(renderer, *item.node, item.world, item.bounds, item.clip, item.fade);
+            continue;
+        }
         renderer.setClip(item.clipped ? &item.clip : nullptr);
         item.node->draw(renderer, item.world);
     }

@@ -130,6 +130,9 @@ public:
     // A node that clips its subtree to its own content rectangle: descendants lying entirely
     // outside it are not drawn, the others are cut to it through Renderer::setClip.
     virtual bool clipsChildren() const { return false; }
+    // With clipsChildren: how far up from its lower edge (in its own units) the clip fades what
+    // it cuts out, 0 for a hard edge.
+    virtual float clipFadeBelow() const { return 0; }
     // For scene dumps: the kind of node and its image or text.
     virtual const char* typeName() const { return "Node"; }
     virtual std::string describe() const { return {}; }

@@ -133,7 +133,7 @@ float ParticleSystem::random11() {
 void ParticleSystem::emit() {
     const ParticleConfig& c = config_;
     Particle p;
-    p.pos = {c.posVar.x * random11(), c.posVar.y * random11()};
+    p.pos = {source_.x + c.posVar.x * random11(), source_.y + c.posVar.y * random11()};
     float angle = (c.angle + c.angleVar * random11()) * std::numbers::pi_v<float> / 180;
     float speed = c.speed + c.speedVar * random11();
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};

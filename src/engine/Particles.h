@@ -46,6 +46,10 @@ public:
     void stopSystem();
     // True while emitting.
     bool isActive() const { return active_; }
+    // Where new particles start, in the system's own coordinates (the origin by default); those
+    // in flight keep going from where they are.
+    void setSourcePosition(Vec2 at) { source_ = at; }
+    Vec2 sourcePosition() const { return source_; }
     size_t particleCount() const { return particles_.size(); }
     // False when the description could not be read (the system then never emits).
     bool isLoaded() const { return loaded_; }
@@ -72,6 +76,7 @@ private:
     std::string file_;
     ParticleConfig config_;
     Size textureSize_;
+    Vec2 source_;
     bool loaded_ = false, active_ = false;
     float elapsed_ = 0, emitCarry_ = 0;
     std::vector<Particle> particles_;

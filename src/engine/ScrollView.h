@@ -9,7 +9,8 @@
 // without dragging reaches a button as Ended.
 //
 // Drawing: nodes of the inner container that lie entirely outside the frame are not drawn; ones
-// across its edge are cut to the frame by renderers that clip (Renderer::setClip).
+// across its edge are cut to the frame by renderers that clip (Renderer::setClip). With a bottom
+// fade, the list fades out over the frame's lowest units instead of ending in a hard edge.
 #pragma once
 
 #include "engine/Node.h"
@@ -40,6 +41,9 @@ public:
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const;
     void setScrollBarOpacity(uint8_t o) { barOpacity_ = o; }
+    // How far up from the frame's lower edge (in the view's own units) the list fades out.
+    void setBottomFade(float units) { bottomFade_ = units; }
+    float bottomFade() const { return bottomFade_; }
     uint8_t scrollBarOpacity() const { return barOpacity_; }
 
     void jumpToPercentVertical(float percent);
@@ -54,6 +58,7 @@ public:
 
     void onEnter() override;
     bool clipsChildren() const override { return true; }
+    float clipFadeBelow() const override { return bottomFade_; }
     const char* typeName() const override { return "ScrollView"; }
 
 private:
@@ -74,6 +79,7 @@ private:
     TouchListener* listener_ = nullptr;
     bool bounce_ = false, touching_ = false, dragging_ = false;
     uint8_t barOpacity_ = 255;
+    float bottomFade_ = 0;
     // Gliding to a percentage.
     bool autoScroll_ = false, attenuated_ = false;
     float autoFrom_ = 0, autoTo_ = 0, autoSeconds_ = 0, autoElapsed_ = 0;

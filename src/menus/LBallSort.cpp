@@ -28,6 +28,8 @@ constexpr float kHeaderX = 384, kThemeX = 708;
 // The list's frame.
 constexpr tw::Vec2 kFrameTall{384, 530}, kFramePhone{384, 520};
 constexpr float kFrameHeightTall = 1245, kFrameHeightPhone = 1100;
+// The list fades out over the frame's lowest units rather than ending in a hard edge.
+constexpr float kFrameFade = 110;
 // The grid: five columns, level 1 at the top left.
 constexpr int kColumns = 5;
 constexpr float kFirstX = 96.8f, kColumnStep = 143.6f, kRowStep = 130;
@@ -88,6 +90,7 @@ LBallSort::LBallSort() {
     scroll_->setBounceEnabled(true);
     scroll_->setTouchEnabled(true);
     scroll_->setScrollBarOpacity(100);
+    scroll_->setBottomFade(layout::kFrameFade);
     scroll_->setAnchorPoint({0.5f, 0.5f});
 
     const int pack = gameState().whichLevel;

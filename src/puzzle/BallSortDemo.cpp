@@ -35,7 +35,17 @@ constexpr float kHandGlobalZ = 10, kHandScale = 0.5f, kHandPulseScale = 0.6f;
 constexpr tw::Vec2 kHandAnchor{0.4f, 0.8f};
 constexpr tw::Vec2 kOutOfSight{10000, 10000};
 constexpr float kJumpHeight = 15; // per 1024 units of visible height
+// The line that says what to do, over the board: the game's ink on the light skins, white on the
+// dark ones, as the game scene's level label.
+constexpr tw::Vec2 kTipAt{384, 860};
+constexpr float kTipSize = 46;
+constexpr int kFirstDarkSkin = 4;
 } // namespace layout
+
+// What the line says before the lift and while the ball is held.
+constexpr const char* kTipLift = "TAP A BALL TO LIFT IT";
+constexpr const char* kTipDrop = "NOW TAP A STAND OF ITS COLOUR";
+constexpr double kTipFade = 0.3;
 
 // Every step of the tutorial's ball is slower than in the game, so the move can be followed.
 constexpr double kStep = 0.15;
@@ -113,6 +123,11 @@ BallSortDemo::BallSortDemo() {
         stands_[s]->setOpacity(static_cast<uint8_t>(255 - play_.count(s)));
     }
 
+    tip_ = addChild(tw::Label::create(kTipLift, "calibrib.ttf", layout::kTipSize));
+    tip_->setPosition(layout::kTipAt);
+    tip_->setColor(shownChoice(gameState().flgSkin) >= layout::kFirstDarkSkin ? tw::kWhite
+                                                                              : layout::kTitleInk);
+
     hand_ = addChild(tw::Sprite::create("hand_ind.png"), layout::kHandZ);
     placeHand();
     hand_->setScale(layout::kHandScale);
@@ -189,9 +204,12 @@ bool BallSortDemo::onTouchBegan(const tw::Touch& touch) {
                 funCommon(e);
                 vibrateOnOff();
                 pointedStand_ = 0;
+                tip_->setString(kTipDrop);
             } else if (e.kind == PlayEvent::Kind::Moved) {
                 pointedStand_ = kNoStand;
                 showMove(e);
+                // Done: the line goes while the ball flies over.
+                tip_->runAction(tw::fadeOut(kTipFade));
             }
             placeHand();
         }

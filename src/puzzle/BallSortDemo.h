@@ -1,6 +1,7 @@
 // The tutorial level "DEMO": two stands of capacity 4, three balls on the right and one on the
-// left, and a pulsing hand that shows the two taps (lift on the left, drop on the right). The
-// single move stores "isBallSortDemo" and starts the first real level.
+// left, a pulsing hand that shows the two taps (lift on the left, drop on the right) and a line
+// over the board that says them. The single move stores "isBallSortDemo" and starts the first
+// real level.
 //
 // The board is a play model of its own; the tutorial lets only the stand the hand points at
 // answer, and shows what the play does with the tap. Stand opacities carry the ball counts
@@ -41,9 +42,12 @@ public:
     tw::Sprite* stand(int s) const { return stands_[s]; }
     tw::Sprite* ball(int j) const { return balls_[j]; }
     tw::Sprite* hand() const { return hand_; }
+    // The line over the board that says what to do; it fades once the move is made.
+    tw::Label* tip() const { return tip_; }
     tw::Vec2 slot(int s, int j) const { return slots_[s][j]; }
     bool isBusy() const { return play_.busy(); }
     int source() const { return play_.sourceStand(); }
+    const Play& play() const { return play_; }
 
     const char* typeName() const override { return "BallSortDemo"; }
 
@@ -67,6 +71,7 @@ private:
     // The sprites of the single tube row, by the slot each ball was created in.
     std::array<tw::Sprite*, kCapacity> balls_{};
     tw::Sprite* hand_ = nullptr;
+    tw::Label* tip_ = nullptr;
     Play play_;
     tw::InputLock entranceLock_; // no input until the entrance is over
     tw::InputLock screenLock_;   // its own touches are ignored through the entrance

@@ -79,6 +79,7 @@ std::unique_ptr<BallSortMix> BallSortMix::create() {
     // The screen stays locked until its entrance is over.
     m.screenLock_ = gameState().pushScene.acquire();
     gameState().isRateUsPopup = false;
+    gameState().solvedMoves = -1; // nothing solved yet in this scene
 
     // Background and heads-up; every level starts with three free undos.
     m.buildHeadsUp();
@@ -283,4 +284,5 @@ void BallSortMix::applySkinImages() {
     levelLabel_->setColor(labelColour());
     undoCount_->setColor(levelLabel_->color());
     if (banner_) banner_->setDarkSkin(gameState().flgSkin > 3);
+    retintFinished();
 }

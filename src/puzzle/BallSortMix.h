@@ -75,6 +75,18 @@ public:
     // ending is under way), else 0.
     int pzlDone();
 
+    // --- Finished stands and the solved level -------------------------------------------------
+    // Stand s has just finished: its burst leaves the mouth in its balls' colour (made to stand
+    // out on the skin) and a cap in that colour comes down onto it.
+    void celebrateStand(int s);
+    // The cap a finished stand wears until a ball leaves it, or null.
+    tw::Sprite* cap(int s) const;
+    // The bursts take the colours of the skin now chosen.
+    void retintFinished();
+    // The level is solved: before its panel, every stand with its balls, cap and lock gives a
+    // small bounce, from left to right.
+    void solvedBeat();
+
     // --- Play aids ------------------------------------------------------------------------------
     // Opens the offer to unlock the tapped stand for a rewarded video.
     void funHintPopup();
@@ -182,11 +194,17 @@ private:
 
     // The ball's flight is over: the play hears of it, and what follows is shown.
     void landed(int flight);
-    // Stand opacity carries the ball count: 255 − count, or 254 − maxStack once completed.
+    // Stand opacity carries the ball count: 255 − count, or 254 − maxStack once completed; a
+    // stand no longer completed loses its cap.
     void refreshStand(int s);
+    void uncap(int s);
     // The lock icon over stand s (the second-to-last or the last), or null.
     tw::Sprite* lockIconOver(int s) const;
     tw::Vec2 liftPosition(int s) const { return slotPosition(s, level_.maxStack); }
+    // Stands and balls are drawn smaller on crowded boards.
+    float standScale() const;
+    // The colour of stand s's bottom ball (of all its balls once it is finished), or -1.
+    int finishedColour(int s) const;
 
     // The level as decoded; what changes in play lives in play_.
     LevelFields level_;
@@ -202,6 +220,7 @@ private:
     std::array<std::array<tw::Sprite*, kMaxBallsPerTube>, kTubeSlots> ringBacks_{};
     std::array<tw::ParticleSystem*, kTubeSlots> emitters_{};
     std::array<tw::Sprite*, 2> locks_{};
+    std::array<tw::Sprite*, kTubeSlots> caps_{}; // of the finished stands
 
     // Heads-up. The game has started with the first tap (the start hint is then transparent).
     // The background is marked by the first tap and while the theme shop is open, and unmarked

@@ -202,6 +202,7 @@ void BallSortMix::refreshStand(int s) {
     const int balls = std::clamp(play_.count(s), 0, 255);
     stands_[su]->setOpacity(
         static_cast<uint8_t>(play_.isCompleted(s) ? 254 - level_.maxStack : 255 - balls));
+    if (!play_.isCompleted(s)) uncap(s);
 }
 
 tw::Sprite* BallSortMix::lockIconOver(int s) const {

@@ -206,18 +206,22 @@ void BallSortMix::unlockOffer(int stand) {
 int BallSortMix::pzlDone() {
     for (const PlayEvent& e : play_.checkFinished()) {
         if (e.kind == PlayEvent::Kind::Solved) {
+            solvedBeat();
             ending();
             return 1;
         }
         tw::log("complete=%d", e.count);
         refreshStand(e.stand);
         kit::playEffect("particle.mp3");
-        emitters_[static_cast<size_t>(e.stand)]->resetSystem();
+        celebrateStand(e.stand);
     }
     return 0;
 }
 
 void BallSortMix::ending() {
+    // For the panel: how the player did.
+    gameState().solvedMoves = play_.moveCount();
+    gameState().solvedSpares = play_.openedSpares();
     const bool rated = tw::engine().settings().getBool(keys::FirstTimeRateUs);
     const bool rateUsLevel = gameState().whichSubLevel == 4 || gameState().whichSubLevel == 14 ||
                              gameState().whichSubLevel == 24;

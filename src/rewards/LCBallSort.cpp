@@ -83,6 +83,9 @@ std::unique_ptr<LCBallSort> LCBallSort::create() {
     p.burst_ = panel::addBurst(self);
     p.shower_.build(self, p.next_->position());
 
+    // How the player did against the fewest moves, once the buttons are in.
+    p.movesLine_ = panel::addMovesLine(self, kNextPop + panel::kMovesLineAfterButtons);
+
     // Input: all of it off until the opening is over.
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);

@@ -46,6 +46,8 @@ public:
     tw::Sprite* coin(int i) const { return shower_.coins[static_cast<size_t>(i)]; }
     tw::Vec2 coinTarget(int i) const { return shower_.targets[static_cast<size_t>(i)]; }
     tw::KeyListener* backKey() const { return backKey_; }
+    // "MOVES n · BEST m" or "PERFECT" under the buttons; null when no level was solved.
+    tw::Label* movesLine() const { return movesLine_; }
 
 private:
     bool onTouchBegan(const tw::Touch& touch);
@@ -67,6 +69,7 @@ private:
     tw::ParticleSystem* burst_ = nullptr;
     panel::CoinShower shower_;
     tw::KeyListener* backKey_ = nullptr;
+    tw::Label* movesLine_ = nullptr;
     // All input is off through the opening, and from the next button until the panel goes.
     tw::InputLock openingLock_, leavingLock_;
     // The game scene beneath ignores its touches and Back key for as long as the panel lives.

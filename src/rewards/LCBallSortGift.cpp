@@ -97,6 +97,9 @@ std::unique_ptr<LCBallSortGift> LCBallSortGift::create() {
     p.burst_ = panel::addBurst(self);
     p.shower_.build(self, kNextAt);
 
+    // How the player did against the fewest moves, once the buttons are in.
+    p.movesLine_ = panel::addMovesLine(self, kNextPop + panel::kMovesLineAfterButtons);
+
     // Input off until the opening is over; the pack's progress.
     tw::addTouchListener(
         self, [self](const tw::Touch& t) { return self->onTouchBegan(t); }, {}, {}, true);

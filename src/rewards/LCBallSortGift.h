@@ -52,6 +52,8 @@ public:
     tw::Sprite* coin(int i) const { return shower_.coins[static_cast<size_t>(i)]; }
     tw::Vec2 coinTarget(int i) const { return shower_.targets[static_cast<size_t>(i)]; }
     tw::KeyListener* backKey() const { return backKey_; }
+    // "MOVES n · BEST m" or "PERFECT" under the buttons; null when no level was solved.
+    tw::Label* movesLine() const { return movesLine_; }
     bool isPolling() const;
 
 private:
@@ -78,6 +80,7 @@ private:
     tw::ParticleSystem* burst_ = nullptr;
     panel::CoinShower shower_;
     tw::KeyListener* backKey_ = nullptr;
+    tw::Label* movesLine_ = nullptr;
     Buttons buttons_ = Buttons::Live;
     // All input is off through the opening, and from the next button until the panel goes.
     tw::InputLock openingLock_, leavingLock_;

@@ -11,6 +11,7 @@
 #include "engine/Particles.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "puzzle/model/FewestMoves.h"
 
 #include <cstdio>
 #include <limits>
@@ -19,6 +20,8 @@ namespace panel {
 
 namespace {
 constexpr const char* kYieldToRateUs = "yieldToRateUs";
+constexpr tw::Color3B kPerfectGold{255, 200, 61};
+constexpr float kMovesLinePlateMargin = 48; // the plate's round ends
 } // namespace
 
 std::string formatInt(const char* pattern, int value) {
@@ -47,6 +50,33 @@ tw::Label* addLevelLabel(tw::Sprite* board, float aboveMiddle) {
     label->setScale(0);
     label->setPosition(s.width / 2, s.height / 2 + aboveMiddle);
     return label;
+}
+
+std::string movesLineText(int moves, int fewest) {
+    if (moves == fewest) return "PERFECT";
+    std::string text = formatInt("MOVES %d", moves);
+    if (fewest >= 0) text += formatInt(" \u00b7 BEST %d", fewest);
+    return text;
+}
+
+tw::Label* addMovesLine(tw::Node* panel, double appearAfter) {
+    const GameState& g = gameState();
+    if (g.solvedMoves < 0) return nullptr;
+    const int fewest = fewestMoves(g.whichLevel, g.whichSubLevel, g.solvedSpares);
+    auto* plate = onTop(panel->addChild(tw::Sprite::create("lc_moves_bg.png")));
+    plate->setPosition(kMovesLineAt);
+    plate->setScale(0);
+    plate->runAction(
+        tw::seq(tw::delay(appearAfter), tw::scaleTo(0.15, 1.15f), tw::scaleTo(0.1, 1)));
+    auto* line = onTop(plate->addChild(
+        tw::Label::create(movesLineText(g.solvedMoves, fewest), "calibrib.ttf", kMovesLineSize)));
+    const tw::Size ps = plate->contentSize();
+    line->setPosition(ps.width / 2, ps.height / 2);
+    line->setColor(g.solvedMoves == fewest ? kPerfectGold : tw::kWhite);
+    // A count past what the plate was made for is drawn smaller rather than over its rim.
+    const float room = ps.width - kMovesLinePlateMargin, width = line->contentSize().width;
+    if (width > room) line->setScale(room / width);
+    return line;
 }
 
 CoinCounter addCoinCounter(tw::Node* panel) {

@@ -33,6 +33,10 @@ inline constexpr tw::Color3B kLabelBlue{0, 60, 111};
 inline constexpr tw::Rect kScatter{184, 450, 400, 350};
 inline constexpr float kCoinClearance = 25;
 inline constexpr double kInputLock = 1.8;
+// The moves line under the buttons, and how long after the panel's last button it grows in.
+inline constexpr tw::Vec2 kMovesLineAt{384, 240};
+inline constexpr float kMovesLineSize = 36;
+inline constexpr double kMovesLineAfterButtons = 0.2;
 
 // "LEVEL %d" and the like.
 std::string formatInt(const char* pattern, int value);
@@ -47,6 +51,14 @@ template <class T> T* onTop(T* node, float globalZ = kGlobalZ) {
 tw::Sprite* addBackdropAndBoard(tw::Node* panel);
 // "LEVEL %d" with whichSubLevel + 1, popped in later; `aboveMiddle` from the board's centre.
 tw::Label* addLevelLabel(tw::Sprite* board, float aboveMiddle);
+
+// What the moves line says: "MOVES %d · BEST %d", or "PERFECT" when the player used the fewest
+// moves, or "MOVES %d" alone where there is no figure to compare with (`fewest` < 0).
+std::string movesLineText(int moves, int fewest);
+// The line for the level just solved (the game state's moves and spares, the table's fewest for
+// the stands the player had open) on its plate, growing in after `appearAfter` s; null, and
+// nothing added, when no level was solved.
+tw::Label* addMovesLine(tw::Node* panel, double appearAfter);
 
 struct CoinCounter {
     tw::Sprite* icon = nullptr;

@@ -92,6 +92,7 @@ test("a switch changed on the menu is still changed after a reload", async () =>
   const d = await h.waitForScreen(page, "LMBallSort", 4.5, 30);
   assert.equal(h.findImage(d, "ms_sound_on_button.png"), undefined);
   assert.equal((await stored(page)).isSFX, false);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 
@@ -122,6 +123,7 @@ test("a damaged stored copy is kept aside and the game starts from defaults", as
   assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), damaged);
   assert.equal((await stored(page)).LaunchTWS, true);
   assert.ok(page.log.some((l) => /settings/.test(l)), page.log.join("\n"));
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 

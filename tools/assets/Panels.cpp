@@ -68,17 +68,23 @@ void pole(Studio& s) {
     s.save(b, "poll_progress.png");
 }
 
-// Coin counter: the count label sits at (w / 2 + 27, h / 2 - 2), right of the gem. It is low
-// enough (its disc 46 across) to stay clear of the heads-up buttons 57 above it on tall phones.
-void coinCounter(Studio& s) {
-    Canvas c(150, 52);
-    cairo_t* cr = c.cr();
-    pill(cr, 14, 5, 132, 42);
+// A pill of dark glass with a light rim: white labels over it read on the dimmed game of every
+// skin.
+void darkGlassPill(cairo_t* cr, double x, double y, double w, double h) {
+    pill(cr, x, y, w, h);
     setColour(cr, {0.04, 0.1, 0.22, 0.72});
     cairo_fill_preserve(cr);
     setColour(cr, {1, 1, 1, 0.7});
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);
+}
+
+// Coin counter: the count label sits at (w / 2 + 27, h / 2 - 2), right of the gem. It is low
+// enough (its disc 46 across) to stay clear of the heads-up buttons 57 above it on tall phones.
+void coinCounter(Studio& s) {
+    Canvas c(150, 52);
+    cairo_t* cr = c.cr();
+    darkGlassPill(cr, 14, 5, 132, 42);
     // the gem's disc and its rim stay clear of the canvas edge, so no side of it is cut flat
     softShadow(cr, [](cairo_t* m) { circle(m, 26, 26, 20); }, 0, 2, 3, {0, 0, 0, 0.3});
     circle(cr, 26, 26, 22);
@@ -88,6 +94,14 @@ void coinCounter(Studio& s) {
     cairo_stroke(cr);
     icon::gem(cr, 26, 25, 34, s.pal.gem);
     s.save(c, "h_coin_btn.png");
+}
+
+// The moves line's plate under the panels' buttons, in the coin counter's dark glass; wide
+// enough for "MOVES 999 · BEST 999" at size 36.
+void movesPlate(Studio& s) {
+    Canvas c(420, 60);
+    darkGlassPill(c.cr(), 4, 4, 412, 52);
+    s.save(c, "lc_moves_bg.png");
 }
 
 } // namespace
@@ -104,6 +118,7 @@ void paintPanels(Studio& s) {
     shineRays(s);
     pole(s);
     coinCounter(s);
+    movesPlate(s);
     {
         Canvas c(44, 44);
         icon::gem(c.cr(), 22, 22, 42, s.pal.gem);

@@ -149,6 +149,31 @@ void paintStands(Studio& s) {
         s.save(c, "stand_video_icon.png");
     }
     {
+        // The cap a finished stand wears until a ball leaves it, in white and greys so that the
+        // game's tint in the balls' colour makes a lid of that colour with a darker rim. Its
+        // bottom edge, 3 units above the canvas' own, is the bottom of the tube's rim, and it is a
+        // little wider than the rim so that it covers it.
+        Canvas c(84, 34);
+        cairo_t* cr = c.cr();
+        const Colour rim{0.34, 0.34, 0.36, 1};
+        auto body = [](cairo_t* m) { roundedRect(m, 4, 13, 76, 18, 8); };
+        softShadow(cr, body, 0, 2, 4, {0, 0, 0, 0.35});
+        roundedRect(cr, 27, 3, 30, 13, 5);
+        fillVertical(cr, 3, 16, {1, 1, 1, 1}, {0.78, 0.78, 0.8, 1}, true);
+        setColour(cr, rim);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        body(cr);
+        fillVertical(cr, 13, 31, {1, 1, 1, 1}, {0.7, 0.7, 0.72, 1}, true);
+        setColour(cr, rim);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        roundedRect(cr, 12, 16, 52, 4, 2);
+        setColour(cr, {1, 1, 1, 0.85});
+        cairo_fill(cr);
+        s.save(c, "stand_cap.png");
+    }
+    {
         // fingertip at 40 % across and 80 % up, where the game anchors the hand
         Canvas c(130, 160);
         drawHand(c.cr(), 0.4 * 130, 0.2 * 160, 0.9);

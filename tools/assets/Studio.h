@@ -50,6 +50,7 @@ void paintShop(Studio& s);
 void paintPopups(Studio& s);
 void paintNoWayOut(Studio& s); // the game scene's banner
 void paintParticles(Studio& s);
+void writeStandTints(Studio& s); // a finished stand's colours on each skin
 void writeSounds(Studio& s);
 void writeMusic(Studio& s);
 // The app's icons (not game assets): written by --icons DIR.

@@ -76,6 +76,7 @@ bool drawPass(const Options& o, const Palette& pal, int density) {
         {"paintPopups", paintPopups, true},
         {"paintNoWayOut", paintNoWayOut, true},
         {"paintParticles", paintParticles, true},
+        {"writeStandTints", writeStandTints, false},
         {"writeSounds", writeSounds, false},
         {"writeMusic", writeMusic, false},
     };

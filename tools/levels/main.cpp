@@ -1,4 +1,5 @@
-// tintwell-levels: export, verify, solve, check, stats and generate the level catalogue.
+// tintwell-levels: export, verify, solve, check, stats and generate the level catalogue, and
+// the table of every level's fewest moves.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "FewestTable.h"
 #include "Generator.h"
 #include "engine/SettingsFile.h"
 #include "puzzle/model/Catalogue.h"
@@ -21,7 +23,8 @@ namespace {
 
 int usage() {
     std::cerr << "usage: tintwell-levels export | verify | solve PACK LEVEL | "
-                 "check PACK LEVEL [FROM TO]... | stats | generate [--out FILE]\n";
+                 "check PACK LEVEL [FROM TO]... | stats | fewest [--cpp FILE] | "
+                 "generate [--out FILE]\n";
     return 2;
 }
 
@@ -142,14 +145,40 @@ int verify() {
     return report.failures.empty() ? 0 : 1;
 }
 
-// Whether `out` may be replaced by a new catalogue: nothing there or a regular file. A device, a
-// FIFO, a folder or a link is never replaced (run as root, `--out /dev/null` would otherwise
-// put a regular file in the place of the system's).
+// Whether `out` may be replaced by a file the tool writes: nothing there or a regular file. A
+// device, a FIFO, a folder or a link is never replaced (run as root, `--out /dev/null` would
+// otherwise put a regular file in the place of the system's).
 bool writableTarget(const std::string& out) {
     struct stat st {};
     if (::lstat(out.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
     std::cerr << "not written: " << out << " is not a regular file\n";
     return false;
+}
+
+// Writes `text` over `out` through an exclusive temporary file and an atomic replace, and only
+// where `out` may be replaced.
+bool replaceFile(const std::string& out, const std::string& text) {
+    if (!writableTarget(out)) return false;
+    std::string error;
+    if (!tw::settings_file::replaceAtomically(out, text, error)) {
+        std::cerr << error << '\n';
+        return false;
+    }
+    return true;
+}
+
+// The fewest moves of every level, printed or written as the source the build compiles in. A
+// figure that cannot be proven fails the command, so no build ships a wrong one.
+int fewest(const char* cppFile) {
+    std::vector<std::string> failures;
+    const auto table = fewestMovesTable(builtinCatalogue(), failures);
+    for (const auto& f : failures) std::cerr << "FAIL " << f << '\n';
+    if (!failures.empty()) return 1;
+    if (!cppFile) {
+        printFewestMoves(table, std::cout);
+        return 0;
+    }
+    return replaceFile(cppFile, fewestMovesSource(table)) ? 0 : 1;
 }
 
 // A catalogue that fails its check is not written: the committed one stays as it was. The new
@@ -165,12 +194,7 @@ int generate(const std::string& out) {
         std::cerr << "not written: the generated catalogue has faults\n";
         return 1;
     }
-    if (!writableTarget(out)) return 1;
-    std::string error;
-    if (!tw::settings_file::replaceAtomically(out, formatCatalogue(cat), error)) {
-        std::cerr << error << '\n';
-        return 1;
-    }
+    if (!replaceFile(out, formatCatalogue(cat))) return 1;
     std::cerr << "wrote " << out << '\n';
     return 0;
 }
@@ -196,6 +220,10 @@ int main(int argc, char** argv) {
             !parseNumber(argv[3], 1, kPackSizes[pack], level))
             return usage();
         return checkMoves(pack, level, std::vector<std::string>(argv + 4, argv + argc));
+    }
+    if (command == "fewest") {
+        if (argc == 2) return fewest(nullptr);
+        if (argc == 4 && std::string(argv[2]) == "--cpp") return fewest(argv[3]);
     }
     if (command == "generate") {
         if (argc == 2) return generate(TINTWELL_CATALOGUE_FILE);

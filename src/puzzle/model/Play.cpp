@@ -22,6 +22,7 @@ Play::Play(int capacity, std::vector<std::vector<PlayBall>> stands, std::vector<
     start_ = stands_;
     completed_.assign(stands_.size(), false);
     locks_.resize(stands_.size(), StandLock::Open);
+    startLocks_ = locks_;
     for (const auto& s : stands_)
         for (const PlayBall& b : s) colourCount_ = std::max(colourCount_, b.colour + 1);
     complete_ = colourCount_;
@@ -53,6 +54,13 @@ Play Play::forLevel(const LevelFields& f, bool earned) {
 
 int Play::count(int s) const {
     return valid(s) ? static_cast<int>(stands_[static_cast<size_t>(s)].size()) : 0;
+}
+
+int Play::openedSpares() const {
+    int opened = 0;
+    for (size_t s = 0; s < locks_.size(); ++s)
+        opened += startLocks_[s] != StandLock::Open && locks_[s] == StandLock::Open;
+    return opened;
 }
 
 bool Play::busy() const {
@@ -105,6 +113,7 @@ void Play::record(int to) {
     Entry e = lifted_;
     e.dst = to;
     history_.push_back(e);
+    ++moves_;
     while (history_.size() > static_cast<size_t>(kHistorySize)) history_.pop_front();
 }
 
@@ -252,6 +261,7 @@ std::optional<PlayEvents> Play::undo() {
         !(stand(last.dst).back().id == last.ball) || count(last.src) >= capacity_)
         return out;
     shiftTop(last.dst, last.src);
+    --moves_;
     PlayEvent e = event(Kind::TakenBack);
     e.from = last.dst;
     e.stand = last.src;
@@ -270,6 +280,7 @@ std::optional<PlayEvents> Play::restart() {
     complete_ = colourCount_;
     clearHand();
     history_.clear();
+    moves_ = 0;
     PlayEvents out;
     PlayEvent r = event(Kind::Restarted);
     r.count = complete_;

@@ -119,6 +119,11 @@ public:
     int sourceStand() const { return source_; }
     BallId heldBall() const { return held_; }
     int valUndo() const { return static_cast<int>(history_.size()); }
+    // Balls that went from one stand to another since the level (re)started: a move taken back
+    // by undo no longer counts, and a restart starts again from 0.
+    int moveCount() const { return moves_; }
+    // Spare stands that started locked or opening and are open now.
+    int openedSpares() const;
     int complete() const { return complete_; }
     int colourCount() const { return colourCount_; }
     int unlockTarget() const { return unlockTarget_; }
@@ -157,7 +162,7 @@ private:
     int capacity_ = 0;
     std::vector<std::vector<PlayBall>> stands_, start_;
     std::vector<bool> completed_;
-    std::vector<StandLock> locks_;
+    std::vector<StandLock> locks_, startLocks_;
     int colourCount_ = 0, complete_ = 0;
     int source_ = -1;
     BallId held_;
@@ -166,6 +171,7 @@ private:
     std::deque<Entry> history_;
     Entry lifted_;
     int unlockTarget_ = -1;
+    int moves_ = 0;
     std::vector<Flight> flights_;
     int nextFlight_ = 1;
     int holds_ = 0;
