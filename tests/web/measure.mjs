@@ -12,7 +12,7 @@
 // (An offline second visit is a browser test.)
 import {readFileSync, mkdtempSync, rmSync, symlinkSync, renameSync} from "node:fs";
 import {tmpdir} from "node:os";
-import {join} from "node:path";
+import {join, resolve} from "node:path";
 import * as h from "./harness.mjs";
 
 h.hardLimit(1200);
@@ -20,7 +20,7 @@ const tally = [];
 const work = mkdtempSync(join(tmpdir(), "tintwell-measure-"));
 const live = join(work, "live");
 function deploy(site) {
-  symlinkSync(site, live + ".new");
+  symlinkSync(resolve(site), live + ".new");
   renameSync(live + ".new", live);
 }
 deploy(h.site);

@@ -5,7 +5,7 @@ import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
 import {mkdtempSync, rmSync, symlinkSync, renameSync, writeFileSync, mkdirSync} from "node:fs";
 import {tmpdir} from "node:os";
-import {join} from "node:path";
+import {join, resolve} from "node:path";
 import * as h from "./harness.mjs";
 
 h.hardLimit(Number(process.env.TINTWELL_BROWSER_TEST_SECONDS || 600));
@@ -16,7 +16,7 @@ let siteA, siteB, address, tally = [], browser;
 
 // Points the address at another site in one step, as a host's deploy does.
 function deploy(site, link = live) {
-  symlinkSync(site, link + ".new");
+  symlinkSync(resolve(site), link + ".new");
   renameSync(link + ".new", link);
 }
 
@@ -27,7 +27,7 @@ before(async () => {
   mkdirSync(root);
   deploy(siteA);
   // Two copies on one origin, as a production and a test copy are.
-  symlinkSync(siteA, join(root, "a"));
+  symlinkSync(resolve(siteA), join(root, "a"));
   symlinkSync(siteB, join(root, "b"));
   symlinkSync(live, join(root, "live"));
   address = (await h.serve(root, tally, ["--hang-when", hang])) + "live/";
