@@ -12,7 +12,7 @@ target_link_options(tintwell-web PRIVATE
   "SHELL:-s ENVIRONMENT=web"
   "SHELL:-s FORCE_FILESYSTEM=1"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"UTF8ToString\",\"addRunDependency\",\"removeRunDependency\"]"
-  "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_tw_back\",\"_tw_asset_arrived\",\"_tw_dump\"]")
+  "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_tw_back\",\"_tw_asset_arrived\",\"_tw_dump\",\"_tw_set_frame\"]")
 
 # The suites read the desktop build's assets and write their temporary files on the real disk.
 foreach(suite tintwell_tests tintwell_model_tests)

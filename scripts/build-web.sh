@@ -24,8 +24,12 @@ if [ ! -f "$cache" ] || ! grep -q "TINTWELL_WEB_DEPS:PATH=$prefix\$" "$cache"; t
     -DTINTWELL_WEB_DEPS="$prefix" -DTINTWELL_WEB_ASSETS="$native/assets" \
     -DTINTWELL_WEB_FEWEST_MOVES="$fewest" -DTINTWELL_WERROR=$werror >/dev/null
 elif ! grep -q "^TINTWELL_WERROR:BOOL=$werror\$" "$cache" ||
-     ! grep -q "^TINTWELL_WEB_FEWEST_MOVES:FILEPATH=$fewest\$" "$cache"; then
-  cmake "$web/cmake" -DTINTWELL_WERROR=$werror -DTINTWELL_WEB_FEWEST_MOVES="$fewest" >/dev/null
+     ! grep -q "^TINTWELL_WEB_FEWEST_MOVES:FILEPATH=$fewest\$" "$cache" ||
+     ! grep -q "^TINTWELL_WEB_ASSETS:PATH=$native/assets\$" "$cache"; then
+  # Another setting, or another desktop build (BUILD_DIR) whose assets and table the suite under
+  # node reads.
+  cmake "$web/cmake" -DTINTWELL_WERROR=$werror -DTINTWELL_WEB_FEWEST_MOVES="$fewest" \
+    -DTINTWELL_WEB_ASSETS="$native/assets" >/dev/null
 fi
 # With the tests: everything (the suites and their helpers); without: only the page's program.
 targets=(--target tintwell-web)

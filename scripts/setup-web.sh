@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the web build and its browser tests need, only when something is missing:
-# Debian's emscripten and chromium, and deb-src entries for the suites of the machine's own
-# Debian sources (the SDL family is built for the browser from Debian's source packages).
+# Debian's emscripten and chromium, fontTools (the page's font is cut to the characters it
+# shows), and deb-src entries for the suites of the machine's own Debian sources (the SDL family
+# is built for the browser from Debian's source packages).
 set -euo pipefail
-packages=(emscripten chromium dpkg-dev python3 nodejs npm)
+packages=(emscripten chromium dpkg-dev python3 python3-fonttools nodejs npm)
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 missing=()

@@ -22,7 +22,7 @@ fi
 # The browser test files by name: node fails on a named file that is missing, so a file renamed
 # or gone fails the run instead of leaving nothing to run, and a test file not listed here
 # fails it too.
-browser_tests=("$tests/browser.test.mjs")
+browser_tests=("$tests/browser.test.mjs" "$tests/release.test.mjs")
 shopt -s nullglob
 for file in "$tests"/*.test.mjs; do
   if [[ " ${browser_tests[*]} " != *" $file "* ]]; then

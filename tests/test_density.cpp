@@ -221,3 +221,16 @@ TEST(Density, ArtistFilesReplaceTheTwinsOfTheirDensity) {
     EXPECT_EQ(pngSize(kAssets / "2x/ring_1_full_1.png").w,
               tw::sdl::readPng(out / "2x/ring_1_full_1.png").width);
 }
+
+// A browser build fetches a file it has not downloaded yet when the game asks for it; an image's
+// size comes from the header it already holds, so a sprite that is never drawn costs nothing.
+TEST(Density, AnImagesSizeIsReadWithoutAskingForItsFile) {
+    tw::Resources resources(kAssets);
+    std::vector<std::string> asked;
+    resources.beforeUse = [&](const std::string& name) { asked.push_back(name); };
+    EXPECT_GT(resources.imageSize("bg_1.png").width, 0);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(resources.imagePathOf("bg_1.png", 2).empty());
+    EXPECT_TRUE(resources.exists("Backstory.mp3"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"bg_1.png", "Backstory.mp3"}));
+}

@@ -231,6 +231,24 @@ TEST(Splash, IsReplacedByTheGameModeMenuAfterOneAndAHalfSeconds) {
     EXPECT_FALSE(h.director().isInTransition());
 }
 
+// A browser's page shows the splash's pictures while the program downloads; the splash lasts
+// what is left of its 1.5 s, never less than nothing.
+TEST(Splash, LastsOnlyWhatIsLeftOfItsTimeOnceThePagesSplashWasShown) {
+    const struct {
+        float shownBefore;
+        int framesToMenu;
+    } cases[] = {{0.5f, 60}, {1.5f, 1}, {30.0f, 1}, {-2.0f, 90}};
+    for (const auto& c : cases) {
+        AppHarness h;
+        h.gameApp.splashShownBefore = c.shownBefore;
+        h.startUp();
+        h.frames(c.framesToMenu - 1);
+        EXPECT_NE(h.findType<SplaceScreen>(), nullptr) << c.shownBefore;
+        h.frames(1);
+        EXPECT_NE(h.findType<LMBallSort>(), nullptr) << c.shownBefore;
+    }
+}
+
 TEST(Splash, ScreenClassFit) {
     struct Case {
         float frameHeight, layerY, backgroundY;

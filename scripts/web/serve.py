@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Serves a folder on 127.0.0.1 for the browser build: gzip when the browser accepts it, the
-types a browser needs for wasm and the manifest, and no caching of its own (the page's service
-worker decides). Usage: serve.py DIR [--port N] [--tally] (0 picks a free port; the address is
-printed). With --tally, each answer's bytes on the wire (headers and body), the moment its request
-came (milliseconds since 1970) and its path follow on a line of their own, for measuring what a
-visit downloads and by when."""
+types a browser needs for wasm and the manifest, and the caching a host should give the site:
+files with a content hash in their name may be kept for ever, the page and its service worker
+are checked each time. Usage: serve.py DIR [--port N] [--tally] [--max-age S] [--hang-when FILE]
+(0 picks a free port; the address is printed). With --tally, each answer's bytes on the wire
+(headers and body), the moment its request came (milliseconds since 1970) and its path follow on a
+line of their own, for measuring what a visit downloads and by when. --max-age lets browsers keep
+every file for S seconds, as some hosts do; with --hang-when, while FILE exists, requests are
+taken and never answered (a network that connects but hangs). DIR may be a symbolic link, which a
+test repoints to deploy another version at the same address."""
 import argparse
 import functools
+import re
 import gzip
 import http.server
 import io
@@ -36,9 +41,14 @@ class Counted:
         return getattr(self.inner, name)
 
 
+HASHED = re.compile(r"\.[0-9a-f]{16}(\.[^./]*)?$")
+
+
 class Handler(http.server.SimpleHTTPRequestHandler):
     cache = {}
     tally = False
+    max_age = None
+    hang_when = None
     lock = threading.Lock()
 
     def setup(self):
@@ -60,13 +70,23 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def parse_request(self):
         self.asked = time.time() * 1000
-        return super().parse_request()
+        if not super().parse_request():
+            return False
+        while self.hang_when and os.path.exists(self.hang_when):
+            time.sleep(0.2)  # until the test lets the network answer again
+        return True
 
     def guess_type(self, path):
         return TYPES.get(os.path.splitext(path)[1], None) or super().guess_type(path)
 
     def end_headers(self):
-        self.send_header("Cache-Control", "no-cache")
+        path = self.path.split("?")[0]
+        if self.max_age is not None:
+            self.send_header("Cache-Control", "max-age=%d" % self.max_age)
+        elif HASHED.search(path):
+            self.send_header("Cache-Control", "max-age=31536000, immutable")
+        else:
+            self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 
     def log_message(self, *args):
@@ -79,6 +99,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         accepts = "gzip" in self.headers.get("Accept-Encoding", "")
         if not (accepts and path.endswith(COMPRESS) and os.path.isfile(path)):
             return super().send_head()
+        path = os.path.realpath(path)  # a repointed link serves its new target's files
         stamp = os.stat(path).st_mtime_ns
         hit = self.cache.get(path)
         if not hit or hit[0] != stamp:
@@ -99,8 +120,12 @@ def main():
     ap.add_argument("folder")
     ap.add_argument("--port", type=int, default=8000)
     ap.add_argument("--tally", action="store_true", help="print each answer's size on the wire")
+    ap.add_argument("--max-age", type=int, help="let browsers keep every file this long")
+    ap.add_argument("--hang-when", help="hang every request while this file exists")
     a = ap.parse_args()
     Handler.tally = a.tally
+    Handler.max_age = a.max_age
+    Handler.hang_when = a.hang_when
     handler = functools.partial(Handler, directory=a.folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler)
     print("http://127.0.0.1:%d/" % server.server_address[1], flush=True)

@@ -21,6 +21,10 @@ public:
     GameState state;
     Navigator navigator;
     Overlays overlays;
+    // Seconds the splash's pictures were already on screen when the game started (a browser's
+    // page shows them while the program downloads); the splash lasts only what is left of its
+    // time.
+    float splashShownBefore = 0;
 
 private:
     App* previous_ = nullptr;

@@ -1,11 +1,14 @@
 #include "app/SplaceScreen.h"
 
+#include "app/App.h"
 #include "app/GameState.h"
 #include "app/Navigator.h"
 #include "app/ScreenFit.h"
 #include "app/ScreenKit.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
+
+#include <algorithm>
 
 namespace {
 // The splash's background is stretched further than the other screens'.
@@ -27,8 +30,10 @@ SplaceScreen::SplaceScreen() {
     foreground->setPosition(centre);
     foreground->setScale(sx, sy);
 
+    const App* app = App::current();
+    const float shown = app ? std::max(0.0f, app->splashShownBefore) : 0.0f;
     scheduleOnce(
-        "newGame", [this](float) { newGame(); }, kSplashSeconds);
+        "newGame", [this](float) { newGame(); }, std::max(0.0f, kSplashSeconds - shown));
 
     // The foreground keeps its own scale, so it shows squeezed by the layer's factor only.
     fitToScreenClass(*this, *background, kPhoneFit, kTallPhoneFit);

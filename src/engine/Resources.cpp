@@ -11,13 +11,18 @@ namespace tw {
 
 Resources::Resources(std::filesystem::path assetDir) : dir_(std::move(assetDir)) {}
 
-std::filesystem::path Resources::pathOf(const std::string& name) const {
+std::filesystem::path Resources::fileOf(const std::string& name) const {
     // Asset names are plain file names; a name that tries to climb out resolves to nothing.
     if (name.empty() || name.find('/') != std::string::npos ||
         name.find('\\') != std::string::npos || name == "." || name == "..")
         return {};
-    if (beforeUse) beforeUse(name);
     return dir_ / name;
+}
+
+std::filesystem::path Resources::pathOf(const std::string& name) const {
+    auto file = fileOf(name);
+    if (!file.empty() && beforeUse) beforeUse(name);
+    return file;
 }
 
 bool Resources::exists(const std::string& name) const {
@@ -60,7 +65,8 @@ Size Resources::imageSize(const std::string& name) {
     if (it != sizes_.end()) return it->second;
     int w = 0, h = 0;
     Size size;
-    if (readPngSize(pathOf(name), w, h)) {
+    // Only the header is read, and it is there before the file (see beforeUse).
+    if (readPngSize(fileOf(name), w, h)) {
         size = {float(w), float(h)};
     } else if (!name.empty()) {
         if (missing_.insert(name).second) tw::log("missing image \"%s\"", name.c_str());

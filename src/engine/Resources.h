@@ -64,10 +64,14 @@ public:
     const std::set<std::string>& missing() const { return missing_; }
 
     // When set, runs with an asset's name each time its file is asked for, before the file is
-    // looked at (a browser build fetches a file it has not downloaded yet here).
+    // looked at (a browser build fetches a file it has not downloaded yet here). An image's size
+    // is read without it: a browser build holds every image's header from the start, so a
+    // sprite that is made but never drawn costs no download.
     std::function<void(const std::string& name)> beforeUse;
 
 private:
+    std::filesystem::path fileOf(const std::string& name) const;
+
     std::filesystem::path dir_;
     std::map<std::string, Size> sizes_;
     std::set<std::string> missing_;

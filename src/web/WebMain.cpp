@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/AppDelegate.h"
 #include "app/GameState.h"
+#include "app/SplaceScreen.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -47,6 +48,7 @@ struct WebGame {
     int surroundSkin = -1;
     std::string dump; // the last scene dump handed to the page
     bool menuTold = false;
+    bool shown = false; // a frame past the splash has been drawn
 };
 
 WebGame* game = nullptr;
@@ -74,14 +76,32 @@ void finish() {
     tw::web::pageQuit();
 }
 
+// The page shows the splash's pictures itself, from its first paint while the program was still
+// on its way, so the canvas stays hidden under them and nothing is drawn until the splash is over
+// (its pictures are never downloaded at the frame's density).
+bool splashRunning() {
+    const tw::Scene* running = game->engine->director().runningScene();
+    return running && running->childCount() > 0 &&
+           dynamic_cast<const SplaceScreen*>(running->children().front()) != nullptr;
+}
+
 void step() {
     double now = emscripten_get_now();
     double dt = std::clamp((now - game->lastFrame) / 1000.0, 0.0, 0.1);
     game->lastFrame = now;
-    game->host->frame(*game->engine, *game->app, dt);
-    if (game->engine->director().hasEnded()) {
+    tw::Director& director = game->engine->director();
+    game->host->pollEvents(*game->engine, *game->app);
+    if (!director.hasEnded() && director.isAnimating()) director.frame(dt);
+    if (director.hasEnded()) {
         finish();
         return;
+    }
+    if (!splashRunning()) {
+        game->host->render(*game->engine);
+        if (!game->shown) {
+            game->shown = true;
+            tw::web::gameShown();
+        }
     }
     followSkin();
     // Until the menu takes taps the link is the first screens' alone; the page fetches the
@@ -132,6 +152,11 @@ EMSCRIPTEN_KEEPALIVE void tw_asset_arrived(const char* file) {
     if (game && game->audio && file) game->audio->arrived(file);
 }
 
+// The page has resized its canvas's backing store (device pixels).
+EMSCRIPTEN_KEEPALIVE void tw_set_frame(int width, int height) {
+    if (game && game->host) game->host->setFrameSize(width, height);
+}
+
 // The running scene as JSON (the script driver's dump), for tests and debugging in the page.
 EMSCRIPTEN_KEEPALIVE const char* tw_dump() {
     if (!game || !game->engine) return "{}";
@@ -145,11 +170,12 @@ int main() {
     game = new WebGame; // lives for the page's life: the browser calls back into it
     tw::seedRandom(seedFromPage());
 
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
     tw::sdl::HostOptions options;
-    options.width = std::max(1, static_cast<int>(std::lround(cssWidth)));
-    options.height = std::max(1, static_cast<int>(std::lround(cssHeight)));
+    tw::web::pageFrame(options.width, options.height);
+    if (options.width <= 0 || options.height <= 0) {
+        // A page that chose no frame: the canvas's own backing store.
+        emscripten_get_canvas_element_size("#canvas", &options.width, &options.height);
+    }
     options.browser = true;
     game->host = std::make_unique<tw::sdl::SdlHost>(options);
     if (!game->host->ok()) {
@@ -170,6 +196,7 @@ int main() {
     services.device = std::make_unique<tw::web::WebDevice>();
 
     game->state = std::make_unique<App>();
+    game->state->splashShownBefore = static_cast<float>(tw::web::splashShownFor());
     installScreens(*game->state);
     game->engine = std::make_unique<tw::Engine>(std::move(services));
     game->host->attach(*game->engine);

@@ -15,6 +15,16 @@ EM_JS(char*, tw_query_value, (const char* name), {
 EM_JS(void, tw_set_surround, (const char* image), {
     if (Module.twSetSurround) Module.twSetSurround(UTF8ToString(image));
 });
+EM_JS(int, tw_page_frame, (int height), {
+    var f = Module.twFrame;
+    return f ? (height ? f.height : f.width) : 0;
+});
+EM_JS(double, tw_splash_shown_for, (), {
+    return Module.twSplashShownFor ? Module.twSplashShownFor() : 0;
+});
+EM_JS(void, tw_game_shown, (), {
+    if (Module.twShown) Module.twShown();
+});
 EM_JS(int, tw_open_tab, (const char* url), {
     var w = window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
     // With noopener the call returns null even when the tab opened.
@@ -48,6 +58,19 @@ std::string queryValue(const std::string& name) {
 
 void setSurround(const std::string& backgroundImage) {
     tw_set_surround(backgroundImage.c_str());
+}
+
+void pageFrame(int& width, int& height) {
+    width = tw_page_frame(0);
+    height = tw_page_frame(1);
+}
+
+double splashShownFor() {
+    return tw_splash_shown_for();
+}
+
+void gameShown() {
+    tw_game_shown();
 }
 
 bool openInNewTab(const std::string& url) {

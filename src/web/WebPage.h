@@ -14,6 +14,13 @@ std::string queryValue(const std::string& name);
 // (an asset name such as "bg_1.png"), so that the frame sits in the skin's colour.
 void setSurround(const std::string& backgroundImage);
 
+// The frame the page has chosen, in device pixels (0 × 0 when it has not said).
+void pageFrame(int& width, int& height);
+// Seconds the page has shown the splash's pictures before the game started.
+double splashShownFor();
+// The game has drawn its first frame past the splash: the canvas takes the page's splash's place.
+void gameShown();
+
 // Opens the address in a new tab, detached from the game's page.
 bool openInNewTab(const std::string& url);
 void vibrate(int milliseconds);

@@ -18,6 +18,11 @@ EM_JS(char*, tw_store_io, (int save, const char* dirPtr), {
         stringToUTF8(text, p, n);
         return p;
     }
+    // The line over the game when progress cannot be kept: "blocked", "full", "other-tab", or
+    // null once a save has gone through.
+    function line(kind) {
+        if (Module.twStoreLine) Module.twStoreLine(kind);
+    }
     function plainName(name) {
         return name.length > 0 && name.indexOf("/") < 0 && name !== "." && name !== "..";
     }
@@ -26,6 +31,7 @@ EM_JS(char*, tw_store_io, (int save, const char* dirPtr), {
         ls = window.localStorage;
         if (!ls) throw new Error("no localStorage");
     } catch (e) {
+        line("blocked");
         return result("the browser keeps no storage for this page (" + e.message + ")");
     }
     try {
@@ -45,10 +51,14 @@ EM_JS(char*, tw_store_io, (int save, const char* dirPtr), {
             Module.twStoreGeneration = ls.getItem(genKey);
             return result("");
         }
-        if (Module.twStoreBlocked) return result(Module.twStoreBlocked);
+        if (Module.twStoreBlocked) {
+            line("other-tab");
+            return result(Module.twStoreBlocked);
+        }
         if (ls.getItem(genKey) !== Module.twStoreGeneration) {
             Module.twStoreBlocked = "another tab of the game has saved since this one started; " +
                 "this tab's changes are not stored, so as not to overwrite that tab's progress";
+            line("other-tab");
             return result(Module.twStoreBlocked);
         }
         var files = {}, changed = false;
@@ -68,16 +78,43 @@ EM_JS(char*, tw_store_io, (int save, const char* dirPtr), {
         }
         for (var key in files) if (ls.getItem(key) !== files[key]) changed = true;
         if (!changed && stale.length === 0) return result("");
-        for (var key in files) if (ls.getItem(key) !== files[key]) ls.setItem(key, files[key]);
-        stale.forEach(function(key) { ls.removeItem(key); });
-        var generation = Date.now().toString(36) + "-" + Math.random().toString(36).substring(2);
-        ls.setItem(genKey, generation);
-        Module.twStoreGeneration = generation;
+        // A save that the browser refuses part way (its storage is full) is undone, so that the
+        // stored copy is always one whole save; nothing else is removed to make room.
+        var before = [];
+        try {
+            for (var key in files) {
+                if (ls.getItem(key) === files[key]) continue;
+                before.push([key, ls.getItem(key)]);
+                ls.setItem(key, files[key]);
+            }
+            stale.forEach(function(key) {
+                before.push([key, ls.getItem(key)]);
+                ls.removeItem(key);
+            });
+            var generation = Date.now().toString(36) + "-" + Math.random().toString(36).substring(2);
+            ls.setItem(genKey, generation);
+            Module.twStoreGeneration = generation;
+        } catch (e) {
+            before.reverse().forEach(function(b) {
+                try {
+                    if (b[1] === null) ls.removeItem(b[0]);
+                    else ls.setItem(b[0], b[1]);
+                } catch (ignored) {}
+            });
+            throw e;
+        }
+        line(null);
         return result("");
     } catch (e) {
+        var full = e && (e.name === "QuotaExceededError" || e.code === 22);
+        line(full ? "full" : "blocked");
         return result("the browser refused to store the settings (" + (e.name || "") + ": " +
                       e.message + ")");
     }
+});
+// A save the store itself could not make (its folder in the page's memory): the line says so.
+EM_JS(void, tw_store_failed, (), {
+    if (Module.twStoreLine) Module.twStoreLine("blocked");
 });
 // clang-format on
 
@@ -108,7 +145,9 @@ bool saveFolder(const std::filesystem::path& dir) {
     return error.empty();
 }
 
-WebSettings::WebSettings(const std::filesystem::path& dir) : FileSettings(restoreFolder(dir)) {}
+WebSettings::WebSettings(const std::filesystem::path& dir) : FileSettings(restoreFolder(dir)) {
+    onSaveFailed = [](const std::filesystem::path&, const std::string&) { tw_store_failed(); };
+}
 
 bool WebSettings::flush() {
     if (!FileSettings::flush()) return false;

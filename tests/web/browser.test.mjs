@@ -16,6 +16,12 @@ before(async () => {
 });
 after(() => h.stopAll());
 
+// The line over the game, or null while it is hidden.
+const line = (page) => page.evaluate(() => {
+  const l = document.getElementById("line");
+  return l.hidden ? null : l.textContent;
+});
+
 const stored = (page) => page.evaluate(() => {
   const text = localStorage.getItem("tintwell:settings.json");
   return text ? JSON.parse(text) : null;
@@ -30,7 +36,7 @@ async function menu(options = {}, settings = null) {
     localStorage.clear();
     if (text !== null) localStorage.setItem("tintwell:settings.json", text);
   }, settings);
-  await page.goto(address);
+  await page.goto(address + "?log=1");
   await h.waitForScreen(page, "LMBallSort", 4.5, 30);
   return page;
 }
@@ -138,6 +144,19 @@ test("two tabs: the second one's change never overwrites the first one's progres
   const kept = await stored(first);
   assert.equal(kept.isSFX, false);
   assert.equal(kept.isMUSIC, true);
+  // The second tab says so on the page, over the game; its button takes the store over: the
+  // second tab starts again from the stored progress and saves, the first one says it no longer
+  // does.
+  assert.match(await line(second), /open in another tab: progress here is not saved/);
+  assert.equal(await line(first), null);
+  await Promise.all([second.waitForNavigation(), second.click("#line button")]);
+  await h.waitForScreen(second, "LMBallSort", 4.5, 30);
+  await h.gameWait(second, 0.5);
+  await h.tap(second, ...h.centre(h.findImage(await h.dump(second), "ms_music_on_button.png")));
+  await h.waitFor("the second tab to save", async () => (await stored(second)).isMUSIC === false);
+  assert.equal((await stored(second)).isSFX, false); // the first tab's change, read back
+  await first.bringToFront();
+  await h.waitFor("the first tab's line", async () => /another tab/.test(await line(first) || ""));
   assert.deepEqual([...first.errors, ...second.errors], []);
   await second.close();
   await first.close();
@@ -154,6 +173,7 @@ test("storage the browser refuses: the game still starts and says so in the log"
   await page.reload();
   await h.waitForScreen(page, "LMBallSort", 4.5, 30);
   assert.ok(page.log.some((l) => /refused to store/.test(l)), page.log.join("\n"));
+  assert.match(await line(page), /Storage is full/);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -165,11 +185,12 @@ test("nothing behind the first screens is fetched before the menu takes taps; a 
   const page = await h.newPage({context});
   await page.evaluateOnNewDocument(() => {
     const fetchAny = window.fetchAny = window.fetch.bind(window);
+    const now = () => JSON.parse(Module.UTF8ToString(Module._tw_dump()));
     window.fetched = [];
     window.fetch = (url, ...rest) => {
       const late = Boolean(window.Module && Module.twMenuTookTapsAt);
       if (late && !window.firstLate) {
-        const d = JSON.parse(Module.UTF8ToString(Module._tw_dump()));
+        const d = now();
         window.firstLate = {screen: d.screen, time: d.time};
       }
       window.fetched.push({url: String(url), late});
@@ -177,20 +198,30 @@ test("nothing behind the first screens is fetched before the menu takes taps; a 
       // spot.
       return late ? new Promise(() => {}) : fetchAny(url, ...rest);
     };
+    // The game's time when the menu came (the splash lasts what is left of its 1.5 s once the
+    // page has shown its pictures).
+    (function watch() {
+      if (window.Module && Module.twReady && now().screen === "LMBallSort") window.menuAt = now().time;
+      else requestAnimationFrame(watch);
+    })();
   });
-  await page.goto(address);
-  // The splash takes 1.5 s, the menu's entrance 1 s more; the first pack answers at 2.3 s.
-  const d = await h.waitForScreen(page, "LMBallSort", 3.9, 30);
-  const {fetched, firstLate, first} = await page.evaluate(async () => ({
-    fetched: window.fetched, firstLate: window.firstLate,
-    first: (await (await window.fetchAny("files.json")).json()).files.filter((f) => f.first)
+  await page.goto(address + "?log=1");
+  // The menu's entrance takes 1 s; the first pack answers 2.3 s into it.
+  const d = await h.waitFor("the first pack to answer", async () => {
+    const at = await page.evaluate(() => window.menuAt);
+    const now = await h.dump(page);
+    return at !== undefined && now && now.time >= at + 2.4 ? now : null;
+  }, 30);
+  const {fetched, firstLate, first, menuAt} = await page.evaluate(async () => ({
+    fetched: window.fetched, firstLate: window.firstLate, menuAt: window.menuAt,
+    first: (await (await window.fetchAny(twBoot.page.list)).json()).files.filter((f) => f.first)
       .map((f) => f.name)}));
   const early = fetched.filter((f) => !f.late && /^assets\//.test(f.url))
-    .map((f) => decodeURIComponent(f.url.split("?")[0].split("/").pop()));
+    .map((f) => decodeURIComponent(f.url.split("?")[0].split("/").pop()).replace(/\.[0-9a-f]{16}\./, "."));
   assert.ok(early.length > 0);
   assert.deepEqual(early.filter((n) => !first.includes(n)), []);
   assert.equal(firstLate.screen, "LMBallSort");
-  assert.ok(firstLate.time >= 2.5, "fetched behind at " + firstLate.time + " s");
+  assert.ok(firstLate.time >= menuAt + 0.95, `fetched behind at ${firstLate.time} s, menu at ${menuAt} s`);
   await h.tap(page, ...h.centre(h.findImage(d, "bsp_m_0.png")));
   await h.waitForScreen(page, "LBallSort");
   await h.gameWait(page, 1);
@@ -204,9 +235,8 @@ test("a second visit plays without a network, files needed before they came behi
      async () => {
   const page = await menu();
   await h.waitFor("every file kept for offline play", () => page.evaluate(async () => {
-    const names = await caches.keys();
-    if (!names.length) return false;
-    const cache = await caches.open(names[0]);
+    if (!(await caches.has(twBoot.cacheName))) return false;
+    const cache = await caches.open(twBoot.cacheName);
     return (await cache.keys()).length > 300;
   }), 60);
   await page.setOfflineMode(true);
@@ -228,20 +258,16 @@ test("a second visit plays without a network, files needed before they came behi
   await page.close();
 });
 
-test("a landscape window keeps a 9:16 frame in the middle; a turn to portrait fills it at its " +
-     "pixel ratio", async () => {
+test("a wide window on a computer shows a 9:16 frame in the middle, one canvas pixel to a " +
+     "screen pixel", async () => {
   const page = await menu({width: 1280, height: 720, scale: 1});
-  const frame = () => page.evaluate(() => {
+  const r = await page.evaluate(() => {
     const c = document.getElementById("canvas"), b = c.getBoundingClientRect();
-    return {w: c.width, h: c.height, left: b.left, right: innerWidth - b.right};
+    return {w: c.width, h: c.height, boxW: b.width, boxH: b.height, left: b.left,
+            right: innerWidth - b.right};
   });
-  let r = await frame();
-  assert.deepEqual([r.w, r.h], [405, 720]);
+  assert.deepEqual([r.w, r.h, r.boxW, r.boxH], [405, 720, 405, 720]);
   assert.ok(Math.abs(r.left - r.right) <= 1);
-  await page.setViewport({width: 360, height: 780, deviceScaleFactor: 3});
-  await h.waitFor("the canvas to follow", async () => (r = await frame()).h === 2340);
-  assert.deepEqual([r.w, r.h, r.left], [1080, 2340, 0]);
-  await h.gameWait(page, 0.5);
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -69,10 +69,10 @@ function findChromium() {
 
 // Serves the site on a free port of 127.0.0.1; resolves to its address. Given a `tally` array,
 // the server's answers are pushed to it as they go out ({bytes, asked, path}: bytes on the wire,
-// and when the request came, in Date.now() milliseconds).
-export function serve(folder = site, tally = null) {
+// and when the request came, in Date.now() milliseconds). `more` are more of serve.py's options.
+export function serve(folder = site, tally = null, more = []) {
   return new Promise((resolve, reject) => {
-    const args = [join(root, "scripts", "web", "serve.py"), folder, "--port", "0"];
+    const args = [join(root, "scripts", "web", "serve.py"), folder, "--port", "0", ...more];
     if (tally) args.push("--tally");
     const server = spawn("python3", args, {stdio: ["ignore", "pipe", "inherit"]});
     children.push(server);
@@ -109,23 +109,45 @@ export async function launch() {
   return browser;
 }
 
-// A page at the given size that records page errors and the game's log.
+// A page at the given size that records page errors and the game's log (the address asks for
+// it: the console is quiet otherwise).
 export async function openPage(address, options = {}) {
   const page = await newPage(options);
-  await page.goto(address + (options.query ? "?" + options.query : ""));
+  await page.goto(address + "?log=1" + (options.query ? "&" + options.query : ""));
   return page;
 }
 
 // The same, before it has opened anything; in `context` (a browser context of its own, with its
 // own storage, caches and service workers) when given.
-export async function newPage({width = 540, height = 960, scale = 1, context = null} = {}) {
+export async function newPage({width = 540, height = 960, scale = 1, context = null,
+                               phone = false} = {}) {
   const page = await (context || browser).newPage();
   page.errors = [];
   page.log = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
   page.on("console", (m) => page.log.push(m.text()));
-  await page.setViewport({width, height, deviceScaleFactor: scale});
+  await page.setViewport(viewport(width, height, scale, phone));
   return page;
+}
+
+// A window of the given size; a phone's has touch and turns (its screen is the window).
+export function viewport(width, height, scale = 1, phone = false) {
+  return phone ? {width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true,
+                  isLandscape: width > height}
+    : {width, height, deviceScaleFactor: scale};
+}
+
+// Another site from the same build with one visible change (the test build's option: one image
+// has its red and blue swapped), written to `out`.
+export function variantSite(out, image = "bsp_m_0.png") {
+  const web = process.env.WEB_BUILD_DIR || join(root, "build-web");
+  const run = spawnSync("python3", [join(root, "scripts", "web", "make-site.py"),
+    "--page", join(root, "src", "web", "site"), "--program", join(web, "cmake"),
+    "--assets", join(nativeBuild, "assets"), "--icons", join(nativeBuild, "icons"),
+    "--game", join(nativeBuild, "src", "tintwell"), "--out", out, "--test-change", image],
+    {encoding: "utf8", timeout: 300000, env: {...process.env, ASAN_OPTIONS: "detect_leaks=0"}});
+  if (run.status !== 0) throw new Error("make-site failed: " + run.stderr + run.stdout);
+  return out;
 }
 
 export async function dump(page) {

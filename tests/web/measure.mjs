@@ -1,19 +1,31 @@
 // Figures of the browser build, printed, never asserted. Run after scripts/build-web.sh:
-//   node tests/web/measure.mjs [load] [frames] [memory]   (all three when none is named)
-// load:    per image set, on 127.0.0.1 and on a slow link (1.6 Mbit/s, 150 ms): the first menu
-//          frame, the bytes the server sent (gzip, headers included, the service worker's
+//   node tests/web/measure.mjs [load] [frames] [memory] [update]   (all when none is named)
+// load:    per image set, on 127.0.0.1, on a slow link (1.6 Mbit/s, 150 ms) and on a 10 Mbit/s,
+//          40 ms one: when the splash art shows, the first menu frame and when the menu takes
+//          taps, the bytes the server sent (gzip, headers included, the service worker's
 //          downloads too) until the game starts and until the menu takes taps, by kind of file,
 //          and how soon a tap on the first pack shows the level select;
+// update:  ten new versions deployed one after the other, each changing one image: the bytes
+//          each update costs until the new version runs, and the storage used after each;
 // frames:  frame times on the busiest level at 1080 × 2340, solved by taps;
 // memory:  the page's memory and the GPU process's after one, ten and thirty levels played by taps
 //          with the solver's moves.
 // (An offline second visit is a browser test.)
-import {readFileSync} from "node:fs";
+import {readFileSync, mkdtempSync, rmSync, symlinkSync, renameSync} from "node:fs";
+import {tmpdir} from "node:os";
+import {join, resolve} from "node:path";
 import * as h from "./harness.mjs";
 
 h.hardLimit(2400);
 const tally = [];
-const address = await h.serve(h.site, tally);
+const work = mkdtempSync(join(tmpdir(), "tintwell-measure-"));
+const live = join(work, "live");
+function deploy(site) {
+  symlinkSync(resolve(site), live + ".new");
+  renameSync(live + ".new", live);
+}
+deploy(h.site);
+const address = await h.serve(live, tally);
 const browser = await h.launch();
 const wanted = process.argv.slice(2);
 const run = (name) => wanted.length === 0 || wanted.includes(name);
@@ -24,7 +36,8 @@ const mb = (bytes) => (bytes / 1048576).toFixed(2) + " MB";
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function kind(path) {
-  const p = decodeURIComponent(path.split("?")[0]);
+  // Files are named with their content hash: "tintwell.0123456789abcdef.js".
+  const p = decodeURIComponent(path.split("?")[0]).replace(/\.[0-9a-f]{16}(\.[^./]*)$/, "$1");
   if (p.endsWith(".wasm")) return "wasm";
   if (p.endsWith("tintwell.js")) return "game js";
   if (p.endsWith(".ttf")) return "font";
@@ -95,10 +108,12 @@ async function playLevel(page, pack, level, lift = 0.3, land = 0.5) {
 // level select needed fetched on the spot.
 const slowLink = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
                   uploadThroughput: 0.75e6 / 8};
+const fastLink = {offline: false, latency: 40, downloadThroughput: 10e6 / 8,
+                  uploadThroughput: 5e6 / 8};
 // The link of a page and of the service worker that answers its fetches once it has taken over.
-async function throttle(page) {
+async function throttle(page, link = slowLink) {
   const conditions = (cdp) => cdp.send("Network.enable")
-    .then(() => cdp.send("Network.emulateNetworkConditions", slowLink));
+    .then(() => cdp.send("Network.emulateNetworkConditions", link));
   await conditions(await page.createCDPSession());
   page.context_.on("targetcreated", async (target) => {
     if (target.type() === "service_worker") await conditions(await target.createCDPSession());
@@ -106,16 +121,20 @@ async function throttle(page) {
 }
 if (run("load")) {
   // The set follows the frame's width in device pixels over 768: up to 1.25 → 1x, 2.25 → 2x.
-  for (const slow of [false, true]) {
+  for (const slow of [null, slowLink, fastLink]) {
     for (const [set, width, height, scale] of [["1x", 540, 960, 1], ["2x", 360, 640, 3],
                                                ["3x", 640, 1138, 3]]) {
       const page = await freshPage({width, height, scale});
-      if (slow) await throttle(page);
+      if (slow) await throttle(page, slow);
       tally.length = 0;
       const start = Date.now();
       await page.goto(address);
-      let started = 0, menu = null, menuMs = 0, tookTaps = 0;
+      let started = 0, menu = null, menuMs = 0, tookTaps = 0, artMs = 0;
       while (!tookTaps && Date.now() - start < 120000) {
+        if (!artMs && await page.evaluate(() => {
+          const art = document.getElementById("splash-art");
+          return art && art.complete && art.naturalWidth > 0;
+        }).catch(() => false)) artMs = Date.now() - start;
         const d = await h.dump(page);
         if (d && !started) started = Date.now();
         if (d && d.screen === "LMBallSort" && menu === null) {
@@ -142,8 +161,10 @@ if (run("load")) {
       const upTo = (t) => tally.filter((l) => l.asked <= t);
       const images = new Set(tally.filter((l) => /^\/assets\/.*\.png/.test(l.path))
         .map((l) => (l.path.match(/^\/assets\/([23]x)\//) || [, "1x"])[1]));
-      console.log(`${slow ? "slow link" : "127.0.0.1"}, ${set} (${width}x${height} at ${scale}, ` +
-                  `images from ${[...images].join("+")}): first menu frame ${menuMs} ms; ` +
+      const link = slow === slowLink ? "1.6 Mbit/s, 150 ms" : slow ? "10 Mbit/s, 40 ms" : "127.0.0.1";
+      console.log(`${link}, ${set} (${width}x${height} at ${scale}, ` +
+                  `images from ${[...images].join("+")}): splash art ${artMs} ms; first menu ` +
+                  `frame ${menuMs} ms; menu takes taps ${tookTaps - start} ms; ` +
                   `game started after ${mb(sum(upTo(started)))}; menu takes taps after ` +
                   `${mb(sum(upTo(tookTaps)))} (${byKind(upTo(tookTaps))}); a tap on the first ` +
                   `pack the moment it answers shows the level select after ${levelsMs} ms, ` +
@@ -233,5 +254,56 @@ if (run("memory")) {
   await closePage(page);
 }
 
+// 4. Updates: ten versions deployed one after the other, each with one image changed (the test
+// build's option), visited as a returning player does: a visit on the old version (which finds
+// and installs the new one), then the next start on the new one.
+if (run("update")) {
+  const page0 = await freshPage({width: 540, height: 960, scale: 1});
+  const context = page0.context_;
+  await page0.close();
+  const visit = async () => {
+    const page = await h.newPage({context});
+    await page.goto(address);
+    await h.waitFor("the menu", () => page.evaluate(() => window.Module && Module.twMenuTookTapsAt)
+      .catch(() => false), 60);
+    return page;
+  };
+  const settled = (page) => h.waitFor("the offline copy", () => page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    return Boolean(reg && reg.active && !reg.installing && Module.twOfflineKept);
+  }), 120);
+  let page = await visit();
+  await settled(page);
+  const usage = () => page.evaluate(async () => (await navigator.storage.estimate()).usage);
+  console.log(`update: one version kept, storage ${mb(await usage())}`);
+  await page.close();
+  const images = ["bsp_m_0.png", "bsp_m_1.png", "bsp_m_2.png", "bsp_m_3.png", "bsp_m_4.png",
+                  "bsp_p_0.png", "bsp_p_1.png", "more_game.png", "progress.png", "bg_1.png"];
+  for (const [n, image] of images.entries()) {
+    const next = h.variantSite(join(work, "v" + n), image);
+    const old = await (async () => { const p = await visit(); const v = await p.evaluate(() => twBoot.page.version); await p.close(); return v; })();
+    tally.length = 0;
+    deploy(next);
+    // The old version plays while the new one installs, then the next start runs the new one.
+    for (let tries = 0; tries < 10; ++tries) {
+      page = await visit();
+      const version = await page.evaluate(() => twBoot.page.version);
+      if (version !== old) break;
+      await h.waitFor("the new version installed", () => page.evaluate(async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        return Boolean(reg && reg.waiting);
+      }), 60).catch(() => {});
+      await page.close();
+    }
+    await settled(page);
+    console.log(`update ${n + 1} (${image} changed): ${mb(sum(tally))} on the wire ` +
+                `(${[...new Set(tally.map((l) => decodeURIComponent(l.path)))].join(", ")}); ` +
+                `storage ${mb(await usage())}`);
+    await page.close();
+  }
+  await context.close();
+}
+
 h.stopAll();
+rmSync(work, {recursive: true, force: true});
 process.exit(0);

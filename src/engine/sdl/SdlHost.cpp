@@ -120,8 +120,9 @@ SdlHost::SdlHost(HostOptions options) : impl_(std::make_unique<Impl>()) {
             return;
         }
         m.subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
-        if (m.options.browser) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        // A page's canvas is sized in device pixels by the page, one canvas pixel to a screen
+        // pixel, which SDL's own sizing from the canvas's CSS size would round off.
+        Uint32 flags = SDL_WINDOW_SHOWN | (m.options.browser ? 0u : Uint32{SDL_WINDOW_RESIZABLE});
         m.window =
             SDL_CreateWindow(m.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                              SDL_WINDOWPOS_CENTERED, m.options.width, m.options.height, flags);
@@ -296,6 +297,14 @@ void SdlHost::frame(tw::Engine& engine, tw::Application& app, double dt) {
     if (director.isAnimating()) director.frame(dt);
     if (director.hasEnded()) return;
     if (!m.minimised) render(engine);
+}
+
+void SdlHost::setFrameSize(int width, int height) {
+    Impl& m = *impl_;
+    if (!m.window) return;
+    m.options.width = std::clamp(width, 16, 8192);
+    m.options.height = std::clamp(height, 16, 8192);
+    SDL_SetWindowSize(m.window, m.options.width, m.options.height);
 }
 
 void SdlHost::render(tw::Engine& engine) {

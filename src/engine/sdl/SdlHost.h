@@ -24,9 +24,10 @@ struct HostOptions {
     int width = 540, height = 960;
     bool headless = false;
     std::string title = "Tintwell";
-    // In a browser the canvas is the window: it is sized by the page at the device's pixel
-    // ratio, and a lost focus (a tap on the address bar) is no trip to the background; the
-    // page reports the tab being hidden and shown through setBackground instead.
+    // In a browser the canvas is the window, and width × height its size in device pixels: the
+    // page sizes it (setFrameSize) and lays it out, never the window's own resizing. A lost
+    // focus (a tap on the address bar) is no trip to the background; the page reports the tab
+    // being hidden and shown through setBackground instead.
     bool browser = false;
 };
 
@@ -57,6 +58,9 @@ public:
     void pollEvents(tw::Engine& engine, tw::Application& app);
     // Draws the running scene and presents it.
     void render(tw::Engine& engine);
+    // A new size of the window in pixels (a browser's page resizing its canvas); the director
+    // gets it with the next events.
+    void setFrameSize(int width, int height);
     // One turn of the loop: events, a frame of dt seconds (when animating), drawing.
     void frame(tw::Engine& engine, tw::Application& app, double dt);
     // Sends the app to the background (pausing it) or brings it back; repeats are ignored.
