@@ -1,6 +1,6 @@
 // The renderer's images: decoded from the image set of the frame's density when first drawn or
-// when a scene that shows them comes on, held while a node of the running scenes names them, then
-// kept in a small cache of recent ones, the oldest let go first.
+// when a scene that shows them comes on, held while a node of the running scenes names them; those
+// of the screen left last are kept in a small cache, the oldest let go first when it is full.
 #include "engine/sdl/SdlRenderer.h"
 
 #include "engine/Log.h"
