@@ -50,7 +50,8 @@ struct SdlHost::Impl {
     std::filesystem::path assetDir = TINTWELL_DEFAULT_ASSET_DIR;
     bool background = false, minimised = false, mouseDown = false;
     unsigned long long sceneChanges = ~0ull; // the director's count when images were last sorted
-    std::vector<std::string> toTell; // messages for the player, shown between frames
+    unsigned long long drawnFrame = ~0ull;   // the director's frame drawn last
+    std::vector<std::string> toTell;         // messages for the player, shown between frames
 
     // The frame in pixels (the window's drawable size, or the off-screen target's).
     void outputSize(int& w, int& h) const {
@@ -86,7 +87,10 @@ struct SdlHost::Impl {
         int w = 0, h = 0;
         outputSize(w, h);
         tw::Director& director = engine.director();
-        painter->begin(engine.resources(), director.designResolution(), w, h, softwareFrame());
+        const bool follows = director.frames() - drawnFrame <= 1;
+        drawnFrame = director.frames();
+        painter->begin(engine.resources(), director.designResolution(), w, h, softwareFrame(),
+                       follows);
         if (director.sceneChanges() != sceneChanges) {
             // A scene came or went: the images its nodes name are the ones to hold.
             sceneChanges = director.sceneChanges();

@@ -44,9 +44,17 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::shared_ptr<FontCache> font
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
-void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h,
-                        SDL_Surface* frame) {
+void SdlRenderer::begin(tw::Resources& resources, tw::Size design, int w, int h, SDL_Surface* frame,
+                        bool follows) {
     resources_ = &resources;
+    follows_ = follows;
+    if (!follows && under_) {
+        // Particles move on between frames drawn this far apart: a frame's worth of memory
+        // would stand for what the next one seldom has.
+        SDL_FreeSurface(under_);
+        under_ = nullptr;
+        underValid_ = false;
+    }
     float dw = design.width > 0 ? design.width : 768, dh = design.height > 0 ? design.height : 1024;
     float sx = static_cast<float>(w) / dw, sy = static_cast<float>(h) / dh;
     frame_ = {sx, 0, 0, -sy, 0, static_cast<float>(h)};
@@ -108,7 +116,7 @@ void SdlRenderer::finish() {
             fromUnder = fromUnder && staleArea <= kMostStale * frameArea_;
             // Keeping it draws the frame whole: only once the particles have been there a
             // frame, and not again soon (while what is under them keeps changing).
-            keep = !fromUnder && previousUnder_ == under && sinceKept_ >= kKeepEvery;
+            keep = follows_ && !fromUnder && previousUnder_ == under && sinceKept_ >= kKeepEvery;
             if (keep) changed = {area}, sinceKept_ = 0;
         }
         previousUnder_ = batched ? under : 0;

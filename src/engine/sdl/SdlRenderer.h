@@ -44,8 +44,10 @@ public:
 
     // Starts a frame of `pixels` showing the design space `design`, black until drawn over.
     // `frame`: the surface the software renderer draws into (null with a GPU).
+    // `follows`: the last frame drawn was the one before (false when frames ran undrawn between
+    // them, as between a headless run's shots: no picture is kept under the particles then).
     void begin(tw::Resources& resources, tw::Size design, int pixelsWide, int pixelsHigh,
-               SDL_Surface* frame = nullptr);
+               SDL_Surface* frame = nullptr, bool follows = true);
     // After the frame's last drawing: the frame is complete.
     void finish();
     // Ends a frame: text nobody drew for a while is let go.
@@ -158,10 +160,9 @@ private:
     // above and below, or null. With `tile`, an image of one colour gives a tile of the copy's.
     SDL_Texture* stretched(const Texture& tex, int w, int h, tw::Color4B tint, int margin = 0,
                            bool tile = false);
-    // The picture of such a copy, between its margins, in ARGB8888 bytes (the surface may be
-    // labelled ABGR8888, whose stretch gave them); `same`: of the image's own size.
-    SDL_Surface* copyPixels(const Texture& tex, int w, int h, tw::Color4B tint, int margin,
-                            bool same);
+    // Makes the picture of such a copy in `out` (ARGB8888, clear, with `margin` rows above and
+    // below the picture); `same`: of the image's own size. False when it cannot.
+    bool copyInto(const Texture& tex, SDL_Surface* out, int margin, tw::Color4B tint, bool same);
     // The whole image's pixels: `tex.pixels`, or for an image of one colour a new surface of
     // its size (freed by the caller when it is not `tex.pixels`).
     SDL_Surface* wholePicture(const Texture& tex);
@@ -220,6 +221,7 @@ private:
     std::vector<SDL_Rect> stale_; // where under_ is out of date this frame
     size_t previousUnder_ = 0;    // the last frame's commands before its first batch (0: none)
     int sinceKept_ = 1 << 20;     // frames since under_ was last kept
+    bool follows_ = true;         // see begin()
     std::vector<SDL_Texture*> transient_; // copies for this frame alone
     std::vector<int> quadIndices_;        // 0, 1, 2, 0, 2, 3, 4, 5, 6, ... for geometry
     double drawnShare_ = 1;

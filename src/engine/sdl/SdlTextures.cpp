@@ -230,61 +230,82 @@ SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* s) {
     return t;
 }
 
-SDL_Surface* SdlRenderer::copyPixels(const Texture& tex, int w, int h, tw::Color4B tint, int margin,
-                                     bool same) {
-    // The copy is ARGB8888. A stretch treats the four bytes of a pixel alike, so an image of
-    // another byte order is stretched as it is and only the (smaller) result converted; a copy
-    // of the same size blends the image over a clear picture, which takes ARGB8888 itself.
+bool SdlRenderer::copyInto(const Texture& tex, SDL_Surface* out, int margin, tw::Color4B tint,
+                           bool same) {
+    // A stretch treats the four bytes of a pixel alike, so an image of another byte order is
+    // stretched as it is, into the copy's pixels seen in that order, and its bytes put in order
+    // there; a copy of the same size blends the image over the clear copy, in ARGB8888 itself.
+    const int w = out->w, h = out->h - 2 * margin;
     SDL_Surface* from = same ? asArgb(tex.pixels) : tex.pixels;
-    SDL_Surface* out =
-        from ? SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * margin, 32, from->format->format)
-             : nullptr;
+    SDL_Surface* into = from ? SDL_CreateRGBSurfaceWithFormatFrom(out->pixels, out->w, out->h, 32,
+                                                                  out->pitch, from->format->format)
+                             : nullptr;
     SDL_Rect picture{0, margin, w, h};
-    bool ok = out && (same ? SDL_BlitSurface(from, nullptr, out, &picture) == 0
-                           : SDL_SoftStretchLinear(from, nullptr, out, &picture) == 0);
+    bool ok = into && (same ? SDL_BlitSurface(from, nullptr, into, &picture) == 0
+                            : SDL_SoftStretchLinear(from, nullptr, into, &picture) == 0);
     if (from && from != tex.pixels) SDL_FreeSurface(from);
-    if (ok && out->format->format == SDL_PIXELFORMAT_ABGR8888) {
-        swapRedAndBlue(out); // ARGB8888 bytes from here on, whatever the surface says
-    } else if (ok && out->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* argb = asArgb(out);
-        SDL_FreeSurface(out);
-        out = argb;
-        ok = out != nullptr;
+    if (ok && into->format->format == SDL_PIXELFORMAT_ABGR8888) {
+        swapRedAndBlue(out);
+    } else if (ok && into->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* argb = asArgb(into);
+        ok = argb != nullptr;
+        for (int y = 0; ok && y < out->h; ++y)
+            std::memcpy(static_cast<Uint8*>(out->pixels) + static_cast<size_t>(y) * out->pitch,
+                        static_cast<const Uint8*>(argb->pixels) +
+                            static_cast<size_t>(y) * argb->pitch,
+                        static_cast<size_t>(out->w) * 4);
+        if (argb) SDL_FreeSurface(argb);
     }
+    if (into) SDL_FreeSurface(into);
     if (ok) tintPixels(out, tint);
-    if (!ok && out) SDL_FreeSurface(out);
-    return ok ? out : nullptr;
+    return ok;
 }
 
 SDL_Texture* SdlRenderer::stretched(const Texture& tex, int w, int h, tw::Color4B tint, int margin,
                                     bool tile) {
     const bool same = w == tex.width && h == tex.height;
-    SDL_Surface* out = nullptr;
+    // One colour: the copy's colour is what making the copy gives on a piece of the image, and
+    // fills it, or a tile of it.
+    std::optional<Uint32> colour;
     if (tex.uniform) {
-        // One colour: the copy's colour is what making the copy gives on a piece of the image,
-        // and fills it, or a tile of it.
         const int pw = std::min(w, tex.pixels->w), ph = std::min(h, tex.pixels->h);
-        if (SDL_Surface* piece = copyPixels(tex, pw, ph, tint, 0, same)) {
-            const Uint32 colour = *static_cast<const Uint32*>(piece->pixels);
+        if (SDL_Surface* piece =
+                SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888)) {
+            if (copyInto(tex, piece, 0, tint, same))
+                colour = *static_cast<const Uint32*>(piece->pixels);
             SDL_FreeSurface(piece);
-            out = tile ? filled(std::min(w, kTile), std::min(h, kTile), 0, SDL_PIXELFORMAT_ARGB8888,
-                                colour)
-                       : filled(w, h, margin, SDL_PIXELFORMAT_ARGB8888, colour);
         }
-    } else {
-        out = copyPixels(tex, w, h, tint, margin, same);
+        if (!colour) return nullptr;
+        if (tile) w = std::min(w, kTile), h = std::min(h, kTile), margin = 0;
     }
-    // What SDL_CreateTextureFromSurface makes of an ARGB8888 surface.
-    SDL_Texture* result = out ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                  SDL_TEXTUREACCESS_STATIC, out->w, out->h)
-                              : nullptr;
-    if (result && SDL_UpdateTexture(result, nullptr, out->pixels, out->pitch) == 0) {
-        SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
-    } else if (result) {
+    // Made where the texture keeps its pixels (a streaming texture draws as a static one
+    // does), so that a large copy is never held twice.
+    SDL_Texture* result = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_STREAMING, w, h + 2 * margin);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = result && SDL_LockTexture(result, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h + 2 * margin, 32, pitch,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+        ok = out != nullptr;
+        // A texture's pixels start out as they may: the margins are cleared, and the picture
+        // too where the image is blended over it.
+        SDL_Rect picture{0, margin, w, h}, above{0, 0, w, margin}, below{0, margin + h, w, margin};
+        if (ok) SDL_FillRect(out, &above, 0), SDL_FillRect(out, &below, 0);
+        if (ok && colour)
+            SDL_FillRect(out, &picture, *colour);
+        else if (ok && same)
+            SDL_FillRect(out, &picture, 0);
+        if (ok && !colour) ok = copyInto(tex, out, margin, tint, same);
+        if (out) SDL_FreeSurface(out);
+        SDL_UnlockTexture(result);
+    }
+    if (!ok && result) {
         SDL_DestroyTexture(result);
-        result = nullptr;
+        return nullptr;
     }
-    if (out) SDL_FreeSurface(out);
+    if (result) SDL_SetTextureBlendMode(result, SDL_BLENDMODE_BLEND);
     return result;
 }
 
@@ -340,6 +361,16 @@ SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B t
     SDL_Texture*& kept = triangles ? copy.margined : copy.texture;
     bool& wasKept = triangles ? copy.marginedKept : copy.kept;
     if (kept) return {kept, copy.content, tinted, copy.tileW, copy.tileH};
+    if (static_cast<long long>(w) * h * kLargeCopy >= frameArea_)
+        // Drawn large at another size or tint than before (the background, once it fades a
+        // shade, or in the next level), the image's large copies this frame has not drawn go
+        // first: the new copy, or SDL's own while it draws the image directly, takes their place.
+        for (auto& [size, other] : tex.scaled) {
+            const auto [ow, oh, otint] = size;
+            if (other.lastUsed < frameNo_ &&
+                static_cast<long long>(ow) * oh * kLargeCopy >= frameArea_)
+                dropCopy(other);
+        }
     // One kept before and let go of while not drawn is made again at once.
     if (!seenRecently && !wasKept) {
         if (!once) return direct;
@@ -348,15 +379,6 @@ SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B t
         transient_.push_back(single);
         return {single, newContent(), tinted};
     }
-    if (static_cast<long long>(w) * h * kLargeCopy >= frameArea_)
-        // A large copy takes the place of the image's others that this frame has not drawn
-        // (the background's before play starts, once it fades a shade).
-        for (auto& [size, other] : tex.scaled) {
-            const auto [ow, oh, otint] = size;
-            if (other.lastUsed < frameNo_ &&
-                static_cast<long long>(ow) * oh * kLargeCopy >= frameArea_)
-                dropCopy(other);
-        }
     kept = stretched(tex, w, h, tint, margin, tex.uniform);
     if (!kept) return direct;
     wasKept = true;
