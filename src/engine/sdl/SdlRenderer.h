@@ -50,7 +50,8 @@ public:
                SDL_Surface* frame = nullptr, bool follows = true);
     // After the frame's last drawing: the frame is complete.
     void finish();
-    // Ends a frame: text nobody drew for a while is let go.
+    // Ends a frame: text and scaled copies it did not draw are let go (remembered, to be made
+    // again as they were), and what the cache of recent images holds past its limits.
     void end();
 
     void drawImage(const std::string& name, const tw::Affine& world, tw::Size size, tw::Rect uv,
