@@ -84,6 +84,10 @@ struct Aside {
     std::string number; // N without leading zeros ("0" for zero)
     std::string name;
     bool copy = false; // a regular file or a link (what pruning may remove)
+    // Whether the next number still fits in a file name. One that does not (only a hand could
+    // have made it) counts as older than every other, so that the numbering goes on below it and
+    // pruning removes it first.
+    bool followable = true;
 };
 
 bool numberLess(const std::string& a, const std::string& b) {
@@ -107,9 +111,7 @@ size_t longestName(const fs::path& folder) {
     return most > 0 ? static_cast<size_t>(most) : 255;
 }
 
-// Every FILE.bad.N beside `file`, oldest first. A number whose next one would not fit in a file
-// name (one that only a hand could have made) counts as older than every other, so that the
-// numbering goes on below it and pruning removes it first.
+// Every FILE.bad.N beside `file`, oldest first (those that cannot be followed before the rest).
 std::vector<Aside> asides(const fs::path& file) {
     std::vector<Aside> found;
     const std::string prefix = file.filename().string() + kAsideInfix;
@@ -125,23 +127,26 @@ std::vector<Aside> asides(const fs::path& file) {
         std::error_code e;
         auto type = it->symlink_status(e).type();
         bool copy = type == fs::file_type::regular || type == fs::file_type::symlink;
-        found.push_back({std::move(digits), std::move(name), copy});
+        bool followable = prefix.size() + digits.size() < most;
+        found.push_back({std::move(digits), std::move(name), copy, followable});
     }
-    auto followable = [&](const Aside& a) { return prefix.size() + a.number.size() < most; };
-    std::sort(found.begin(), found.end(), [&](const Aside& a, const Aside& b) {
-        if (followable(a) != followable(b)) return !followable(a);
+    std::sort(found.begin(), found.end(), [](const Aside& a, const Aside& b) {
+        if (a.followable != b.followable) return !a.followable;
         return numberLess(a.number, b.number) || (a.number == b.number && a.name < b.name);
     });
     return found;
 }
 
-// The number after every one in use that can be followed.
-std::string nextNumber(const fs::path& file, const std::vector<Aside>& used) {
-    const size_t most = longestName(folderOf(file));
-    const size_t prefix = file.filename().string().size() + std::strlen(kAsideInfix);
-    for (auto it = used.rbegin(); it != used.rend(); ++it)
-        if (prefix + it->number.size() < most) return plusOne(it->number);
-    return "1";
+// The number after every one in `used` (as asides() lists them) that can be followed.
+std::string nextNumber(const std::vector<Aside>& used) {
+    return !used.empty() && used.back().followable ? plusOne(used.back().number) : "1";
+}
+
+// The newest copy in `all` (as asides() lists them), if any.
+const Aside* newestOf(const std::vector<Aside>& all) {
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (it->copy) return &*it;
+    return nullptr;
 }
 
 void prune(const fs::path& file, int keep) {
@@ -251,27 +256,26 @@ bool replaceable(const fs::path& file, std::string& why) {
 
 std::optional<fs::path> newestCopy(const fs::path& file) {
     std::vector<Aside> all = asides(file);
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if (it->copy) return folderOf(file) / it->name;
+    if (const Aside* newest = newestOf(all)) return folderOf(file) / newest->name;
     return std::nullopt;
 }
 
 std::optional<KeptCopy> keepCopy(const fs::path& file, const std::string* text, int keep,
                                  std::string& error) {
-    std::vector<Aside> used = asides(file);
-    if (auto newest = newestCopy(file)) {
-        bool same = sameFile(*newest, file);
+    const std::vector<Aside> used = asides(file);
+    if (const Aside* newest = newestOf(used)) {
+        const fs::path path = folderOf(file) / newest->name;
+        bool same = sameFile(path, file);
         if (!same && text) {
-            ReadResult old = readBounded(*newest, text->size());
+            ReadResult old = readBounded(path, text->size());
             same = old.kind == ReadResult::Read && old.text == *text;
         }
-        if (same) return KeptCopy{newest->filename().string(), true};
+        if (same) return KeptCopy{newest->name, true};
     }
     struct stat st {};
-    const bool regular = ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     std::optional<fs::path> written; // the bytes written anew, once a link could not be made
-    bool linkable = regular;
-    std::string number = nextNumber(file, used), name;
+    bool linkable = ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::string number = nextNumber(used), name;
     // Names in use are skipped; a few tries are plenty, as only this code makes them.
     int attempt = 0;
     for (; attempt < 16; ++attempt, number = plusOne(number)) {
