@@ -88,9 +88,7 @@ void FileSettings::load() {
                     at, problem.c_str(), error.c_str());
         }
     }
-    for (auto& [key, text] : members.values)
-        if (auto value = settings_text::plainValue(text)) values_[key] = *value;
-    kept_ = std::move(members.values);
+    take(std::move(members.values));
 }
 
 // No settings.json: a start whose first save never happened (the disk was full, the game was
@@ -111,9 +109,13 @@ void FileSettings::recoverFromCopy() {
     tw::log("settings: %s is missing; %zu keys recovered from its newest kept copy %s (%d "
             "unreadable parts lost)",
             path_.c_str(), members.values.size(), copy->filename().c_str(), members.lost);
-    for (auto& [key, text] : members.values)
+    take(std::move(members.values));
+}
+
+void FileSettings::take(std::map<std::string, std::string> members) {
+    for (auto& [key, text] : members)
         if (auto value = settings_text::plainValue(text)) values_[key] = *value;
-    kept_ = std::move(members.values);
+    kept_ = std::move(members);
 }
 
 std::string FileSettings::fileText() {

@@ -89,6 +89,8 @@ protected:
 private:
     void load();
     void recoverFromCopy();
+    // Holds what was read: the values the store can use, and every member's text as written.
+    void take(std::map<std::string, std::string> members);
     std::string fileText();
     void onSet(const std::string& key) override { kept_.erase(key); }
     std::filesystem::path dir_, path_;
