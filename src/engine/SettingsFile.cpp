@@ -175,6 +175,49 @@ bool sameFile(const fs::path& a, const fs::path& b) {
            sa.st_ino == sb.st_ino;
 }
 
+// Writes `text` to a file created exclusively beside `file` (a fresh name, never through a link)
+// and syncs it. Returns its path, or nothing with `error` (and `why`, as replaceAtomically) set;
+// no file is left then.
+std::optional<fs::path> writeTemporary(const fs::path& file, const std::string& text,
+                                       std::string& error, std::string* why = nullptr) {
+    auto fail = [&](std::string message, std::string reason) {
+        error = std::move(message);
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    fs::path tmp;
+    int fd = -1;
+    // O_EXCL with O_CREAT never follows a link and never opens a file that is already there;
+    // a name in use (left behind, or planted) is simply passed over.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, "%ld-%llx-%u", static_cast<long>(::getpid()),
+                      stamp & 0xffffffffffULL, counter++);
+        tmp = folderOf(file) / (file.filename().string() + kTemporaryInfix + suffix);
+        fd = retrying([&] {
+            return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        });
+        if (fd < 0 && errno != EEXIST)
+            return fail("cannot create " + tmp.string() + ": " + errorText(errno),
+                        errorText(errno));
+    }
+    if (fd < 0) return fail("no free temporary name beside " + file.string(), "no free file name");
+    bool ok = writeAll(fd, text) && retrying([&] { return ::fsync(fd); }) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return fail("cannot write " + tmp.string() + ": " + errorText(err), errorText(err));
+    }
+    return tmp;
+}
+
 } // namespace
 
 ReadResult readBounded(const fs::path& file, size_t limit) {
@@ -309,46 +352,6 @@ std::optional<KeptCopy> keepCopy(const fs::path& file, const std::string* text, 
     syncFolder(folderOf(file), err);
     prune(file, keep);
     return KeptCopy{name, false};
-}
-
-std::optional<fs::path> writeTemporary(const fs::path& file, const std::string& text,
-                                       std::string& error, std::string* why) {
-    auto fail = [&](std::string message, std::string reason) {
-        error = std::move(message);
-        if (why) *why = std::move(reason);
-        return std::nullopt;
-    };
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    fs::path tmp;
-    int fd = -1;
-    // O_EXCL with O_CREAT never follows a link and never opens a file that is already there;
-    // a name in use (left behind, or planted) is simply passed over.
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, "%ld-%llx-%u", static_cast<long>(::getpid()),
-                      stamp & 0xffffffffffULL, counter++);
-        tmp = folderOf(file) / (file.filename().string() + kTemporaryInfix + suffix);
-        fd = retrying([&] {
-            return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        });
-        if (fd < 0 && errno != EEXIST)
-            return fail("cannot create " + tmp.string() + ": " + errorText(errno),
-                        errorText(errno));
-    }
-    if (fd < 0) return fail("no free temporary name beside " + file.string(), "no free file name");
-    bool ok = writeAll(fd, text) && retrying([&] { return ::fsync(fd); }) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return fail("cannot write " + tmp.string() + ": " + errorText(err), errorText(err));
-    }
-    return tmp;
 }
 
 bool replaceAtomically(const fs::path& file, const std::string& text, std::string& error,

@@ -62,10 +62,4 @@ bool replaceAtomically(const fs::path& file, const std::string& text, std::strin
 // older than a minute, so a replace in progress elsewhere is not disturbed).
 void removeStaleTemporaries(const fs::path& file);
 
-// Writes `text` to a file created exclusively beside `file` (a fresh name, never through a link)
-// and syncs it. Returns its path, or nothing with `error` (and `why`, as replaceAtomically) set;
-// no file is left then.
-std::optional<fs::path> writeTemporary(const fs::path& file, const std::string& text,
-                                       std::string& error, std::string* why = nullptr);
-
 } // namespace tw::settings_file
