@@ -78,6 +78,10 @@ void BallSortMix::generateRand() {
     }
 }
 
+float BallSortMix::standScale() const {
+    return small_ ? kSmallScale : 1;
+}
+
 void BallSortMix::buildBoard() {
     // The free stand earned by the tenth level before this one.
     const int level = gameState().whichSubLevel;
@@ -85,7 +89,7 @@ void BallSortMix::buildBoard() {
         level >= 10 && level % 10 == 0 && tw::engine().settings().getBool(keys::BallSortLvl10);
     play_ = Play::forLevel(level_, earned);
     const int cap = level_.maxStack;
-    const float scale = small_ ? kSmallScale : 1;
+    const float scale = standScale();
     const SlotRule& rule = small_ ? kSmallSlots : kNormalSlots;
     char name[64];
 
@@ -130,14 +134,13 @@ void BallSortMix::buildBoard() {
 }
 
 void BallSortMix::buildLocks(bool earned) {
-    const bool smallIcons = small_;
-    const SlotRule& rule = smallIcons ? kSmallSlots : kNormalSlots;
+    const SlotRule& rule = small_ ? kSmallSlots : kNormalSlots;
     for (int i = 0; i < 2; ++i) {
         const int s = std::max(index_ - 2 + i, 0);
         tw::Sprite* icon = addChild(tw::Sprite::create("stand_video_icon.png"), 10, 0);
         const tw::Vec2 at = standPos_[static_cast<size_t>(s)];
         icon->setPosition(at.x, at.y + rule.lockAbove);
-        icon->setScale(i == 0 ? (smallIcons ? kSmallScale : 1) : locks_[0]->scale());
+        icon->setScale(i == 0 ? standScale() : locks_[0]->scale());
         locks_[static_cast<size_t>(i)] = icon;
     }
     // Below capacity five only the last stand is locked: the first icon is there, transparent.
@@ -151,7 +154,7 @@ void BallSortMix::buildLocks(bool earned) {
         if (play_.lock(s) != StandLock::Opening) continue;
         tw::Sprite* icon = locks_[static_cast<size_t>(i)];
         icon->setTag(1);
-        const float big = small_ ? 0.7f : 1.1f, normal = small_ ? 0.8f : 1;
+        const float big = small_ ? 0.7f : 1.1f, normal = standScale();
         icon->runAction(tw::seq(
             tw::delay(1), tw::repeat(tw::seq(tw::scaleTo(0.3, big), tw::scaleTo(0.3, normal)), 3),
             tw::fadeOut(0), tw::callFunc([this, s] { play_.open(s); })));
@@ -170,7 +173,7 @@ std::string BallSortMix::ballImage(const char* part, int colour) {
 }
 
 void BallSortMix::buildBalls() {
-    const float scale = small_ ? kSmallScale : 1;
+    const float scale = standScale();
     for (int s = 0; s < index_; ++s) {
         const auto& balls = play_.stand(s);
         for (size_t j = 0; j < balls.size(); ++j) {

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kSmallScale = 0.8f;
 // Above a stand's anchor, in the stand image's units: the top of the tube's rim, and the
 // cap's centre with its bottom edge on the bottom of the rim (the rim is 10 high, the cap's
 // picture 34 with its lid's bottom 3 above its own).
@@ -35,10 +34,6 @@ constexpr float kBeatHeight = 22;
 
 tw::Sprite* BallSortMix::cap(int s) const {
     return s >= 0 && s < kTubeSlots ? caps_[static_cast<size_t>(s)] : nullptr;
-}
-
-float BallSortMix::standScale() const {
-    return small_ ? kSmallScale : 1;
 }
 
 int BallSortMix::finishedColour(int s) const {

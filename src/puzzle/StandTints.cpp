@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -23,15 +24,8 @@ std::optional<tw::Color3B> parseHex(const nlohmann::json& j) {
     const std::string& s = j.get_ref<const std::string&>();
     if (s.size() != 7 || s[0] != '#') return std::nullopt;
     unsigned v = 0;
-    for (size_t i = 1; i < s.size(); ++i) {
-        const char c = s[i];
-        const int d = c >= '0' && c <= '9'   ? c - '0'
-                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                             : -1;
-        if (d < 0) return std::nullopt;
-        v = v * 16 + static_cast<unsigned>(d);
-    }
+    const char* end = s.data() + s.size();
+    if (std::from_chars(s.data() + 1, end, v, 16).ptr != end) return std::nullopt;
     return tw::Color3B{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
                        static_cast<uint8_t>(v)};
 }

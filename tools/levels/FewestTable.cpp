@@ -47,10 +47,7 @@ std::vector<FewestMovesRow> fewestMovesTable(const Catalogue& catalogue,
             Job& j = jobs[order[i]];
             Board start;
             // A level with fewer locked stands simply has no such figure.
-            if (startWithSpares(*j.entry, j.spares, start))
-                j.moves = solveFewestMoves(*j.entry, j.spares);
-            else
-                j.moves = -2;
+            j.moves = startWithSpares(*j.entry, j.spares, start) ? solveFewestMoves(start) : -2;
         }
     };
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);

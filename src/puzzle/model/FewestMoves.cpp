@@ -27,10 +27,8 @@ bool startWithSpares(const LevelEntry& entry, int openedSpares, Board& out) {
     return true;
 }
 
-int solveFewestMoves(const LevelEntry& entry, int openedSpares) {
-    Board board;
-    if (!startWithSpares(entry, openedSpares, board)) return -1;
-    const Solution s = solve(board, {kStates, 0, false});
+int solveFewestMoves(const Board& start) {
+    const Solution s = solve(start, {kStates, 0, false});
     if (s.status != SolveStatus::Solved || !s.shortest) return -1;
     return static_cast<int>(s.moves.size());
 }

@@ -23,9 +23,9 @@ constexpr std::uint8_t kNoFigure = 0xff;
 // The start of `entry` with `openedSpares` of its locked spare stands open; false (and `out`
 // untouched) when the level has fewer locked stands than that.
 bool startWithSpares(const LevelEntry& entry, int openedSpares, Board& out);
-// The fewest moves from that start, proven by a complete search; -1 when the search gives up
-// before it has a proof, or there is no such start.
-int solveFewestMoves(const LevelEntry& entry, int openedSpares);
+// The fewest moves from such a start, proven by a complete search; -1 when the search gives up
+// before it has a proof.
+int solveFewestMoves(const Board& start);
 
 // The compiled table: the fewest moves that solve level `level` (from 0) of `pack` from its
 // start with `openedSpares` of its spare stands open as well; -1 for a level, pack or count of
