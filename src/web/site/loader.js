@@ -144,21 +144,8 @@
     });
   }
 
-  // A file's address: its name with its content hash before the extension.
-  function address(f) {
-    var name = encodeURIComponent(f.name), dot = name.lastIndexOf(".");
-    return "assets/" + (f.set && f.set !== "1x" ? f.set + "/" : "") + (dot < 0
-      ? name + "." + f.hash : name.slice(0, dot) + "." + f.hash + name.slice(dot));
-  }
-  // Bytes are kept for offline play only when they are the ones their address names.
-  function hashOf(bytes) {
-    return crypto.subtle.digest("SHA-256", bytes).then(function (d) {
-      return Array.prototype.map.call(new Uint8Array(d).slice(0, 8), function (b) {
-        return (b < 16 ? "0" : "") + b.toString(16);
-      }).join("");
-    });
-  }
-  var HASHED = /\.([0-9a-f]{16})(\.[^./]*)?$/;
+  // A file's address and the hash its bytes must have (shared with the service worker).
+  // @FILES@
 
   function start(list) {
     if (list.version !== PAGE.version)
@@ -174,7 +161,7 @@
       if ((f.set && f.set !== set) || f.splash) return;
       files[f.name] = {
         url: address(f),
-        path: ASSETS + (f.set && f.set !== "1x" ? f.set + "/" : "") + f.name,
+        path: ASSETS + setFolder(f) + f.name,
         size: f.size,
         first: f.first || f.name === skinImage
       };
