@@ -247,7 +247,7 @@
           if (Module.twMenuTookTapsAt) return;
           Module.twMenuTookTapsAt = Date.now(); // for the figures: the bytes until this moment
           fetchRest();
-          keepFirst().then(register);
+          keepForOffline(first).then(register);
         },
         twPending: function (name) { return pending[name] === true; },
         twFetchNow: function (name) {
@@ -332,7 +332,6 @@
           log("no offline copy: " + e.message);
         });
       }
-      function keepFirst() { return keepForOffline(first); }
       var script = document.createElement("script");
       script.src = URL.createObjectURL(new Blob([loaded[0]], {type: "text/javascript"}));
       script.onerror = function () { boot.fail("Tintwell could not load: its program is damaged"); };
