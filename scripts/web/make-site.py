@@ -163,9 +163,9 @@ def read(path):
 
 
 def with_files(script, files):
-    """SCRIPT (bytes) with its line "// @FILES@" replaced by FILES, the naming of a version's
+    """SCRIPT (bytes) with its line "// @FILES@ ..." replaced by FILES, the naming of a version's
     files that the loader and the service worker share, indented as that line is."""
-    found = re.search(rb"^([ \t]*)// @FILES@\n", script, re.M)
+    found = re.search(rb"^([ \t]*)// @FILES@.*\n", script, re.M)
     if not found:
         sys.exit("make-site: no // @FILES@ line to write the files' naming into")
     indent = found.group(1)

@@ -1,5 +1,5 @@
-// How a version's files are named, for the page's loader and the service worker alike (the site
-// maker writes this file into both, in the place of their "@FILES@" line).
+// How a version's files are named and checked, the same for the page's loader and the service
+// worker (the site maker writes this file into both).
 
 // A hashed address's hash (and the extension after it).
 var HASHED = /\.([0-9a-f]{16})(\.[^./]*)?$/;

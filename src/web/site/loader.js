@@ -144,8 +144,7 @@
     });
   }
 
-  // A file's address and the hash its bytes must have (shared with the service worker).
-  // @FILES@
+  // @FILES@ (the site maker writes files.js here: the naming it shares with the service worker)
 
   function start(list) {
     if (list.version !== PAGE.version)

@@ -18,8 +18,7 @@ const PREFIX = "tintwell:" + SCOPE + ":";
 const CACHE = PREFIX + VERSION;
 const FETCH_SECONDS = 60;
 
-// A file's address and the hash its bytes must have (shared with the page's loader).
-// @FILES@
+// @FILES@ (the site maker writes files.js here: the naming it shares with the page's loader)
 
 const within = (url) => url.startsWith(SCOPE);
 // The file an address stands for, whatever its version: "assets/2x/bg_1.png".
