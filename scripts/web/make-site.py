@@ -162,6 +162,18 @@ def read(path):
         return f.read()
 
 
+def with_files(script, files):
+    """SCRIPT (bytes) with its line "// @FILES@ ..." replaced by FILES, the naming of a version's
+    files that the loader and the service worker share, indented as that line is."""
+    found = re.search(rb"^([ \t]*)// @FILES@.*\n", script, re.M)
+    if not found:
+        sys.exit("make-site: no // @FILES@ line to write the files' naming into")
+    indent = found.group(1)
+    shared = b"".join(indent + line if line.strip() else line
+                      for line in files.splitlines(keepends=True))
+    return script[:found.start()] + shared + script[found.end():]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", required=True, help="the page's sources (src/web/site)")
@@ -235,7 +247,8 @@ def main():
         icon["src"] = icons[os.path.basename(icon["src"])]
     manifest_address = site.put("manifest.webmanifest",
                                 json.dumps(manifest, indent=1).encode() + b"\n")
-    loader = site.put("loader.js", read(os.path.join(a.page, "loader.js")))
+    naming = read(os.path.join(a.page, "files.js"))
+    loader = site.put("loader.js", with_files(read(os.path.join(a.page, "loader.js")), naming))
 
     # The page's own splash: the foreground at the frame's set (the 3x screens take the 2x one,
     # which comes in time on a slow link), on a small copy of the background that the browser
@@ -256,6 +269,7 @@ def main():
     body = {"loader": loader, "program": program, "sets": sets, "files": files, "manifest": manifest_address,
             "icons": sorted(icons.values())}
     templates = [read(os.path.join(a.page, n)) for n in ("index.html", "boot.js", "sw.js")]
+    templates[2] = with_files(templates[2], naming)
     version = digest(json.dumps(body, sort_keys=True).encode() + b"".join(templates) +
                      loader.encode())
     listing = site.put("files.json", json.dumps(dict(body, version=version),

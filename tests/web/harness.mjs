@@ -3,9 +3,9 @@
 // taps at design coordinates and the game's own scene dump. Everything it starts it stops,
 // and a hard time limit ends the whole run.
 import {spawn, spawnSync} from "node:child_process";
-import {mkdtempSync, rmSync, existsSync} from "node:fs";
+import {mkdtempSync, rmSync, existsSync, symlinkSync, renameSync} from "node:fs";
 import {tmpdir} from "node:os";
-import {join, dirname} from "node:path";
+import {join, dirname, resolve} from "node:path";
 import {fileURLToPath} from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -148,6 +148,13 @@ export function variantSite(out, image = "bsp_m_0.png") {
     {encoding: "utf8", timeout: 300000, env: {...process.env, ASAN_OPTIONS: "detect_leaks=0"}});
   if (run.status !== 0) throw new Error("make-site failed: " + run.stderr + run.stdout);
   return out;
+}
+
+// Points `link` (the folder an address serves) at another site in one step, as a host's deploy
+// does.
+export function deploy(site, link) {
+  symlinkSync(resolve(site), link + ".new");
+  renameSync(link + ".new", link);
 }
 
 export async function dump(page) {

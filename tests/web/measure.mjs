@@ -11,20 +11,16 @@
 // memory:  the page's memory and the GPU process's after one, ten and thirty levels played by taps
 //          with the solver's moves.
 // (An offline second visit is a browser test.)
-import {readFileSync, mkdtempSync, rmSync, symlinkSync, renameSync} from "node:fs";
+import {readFileSync, mkdtempSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
-import {join, resolve} from "node:path";
+import {join} from "node:path";
 import * as h from "./harness.mjs";
 
 h.hardLimit(2400);
 const tally = [];
 const work = mkdtempSync(join(tmpdir(), "tintwell-measure-"));
 const live = join(work, "live");
-function deploy(site) {
-  symlinkSync(resolve(site), live + ".new");
-  renameSync(live + ".new", live);
-}
-deploy(h.site);
+h.deploy(h.site, live);
 const address = await h.serve(live, tally);
 const browser = await h.launch();
 const wanted = process.argv.slice(2);
@@ -283,7 +279,7 @@ if (run("update")) {
     const next = h.variantSite(join(work, "v" + n), image);
     const old = await (async () => { const p = await visit(); const v = await p.evaluate(() => twBoot.page.version); await p.close(); return v; })();
     tally.length = 0;
-    deploy(next);
+    h.deploy(next, live);
     // The old version plays while the new one installs, then the next start runs the new one.
     for (let tries = 0; tries < 10; ++tries) {
       page = await visit();

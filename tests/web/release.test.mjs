@@ -3,7 +3,7 @@
 // network that hangs; a phone that turns; storage that cannot keep progress; a quiet console.
 import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
-import {mkdtempSync, rmSync, symlinkSync, renameSync, writeFileSync, mkdirSync} from "node:fs";
+import {mkdtempSync, rmSync, symlinkSync, writeFileSync, mkdirSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join, resolve} from "node:path";
 import * as h from "./harness.mjs";
@@ -14,18 +14,12 @@ const work = mkdtempSync(join(tmpdir(), "tintwell-release-"));
 const live = join(work, "live"), hang = join(work, "hang");
 let siteA, siteB, address, tally = [], browser;
 
-// Points the address at another site in one step, as a host's deploy does.
-function deploy(site, link = live) {
-  symlinkSync(resolve(site), link + ".new");
-  renameSync(link + ".new", link);
-}
-
 before(async () => {
   siteA = h.site;
   siteB = h.variantSite(join(work, "b"));
   const root = join(work, "root");
   mkdirSync(root);
-  deploy(siteA);
+  h.deploy(siteA, live);
   // Two copies on one origin, as a production and a test copy are.
   symlinkSync(resolve(siteA), join(root, "a"));
   symlinkSync(siteB, join(root, "b"));
@@ -80,14 +74,14 @@ async function levelSelect(page) {
 test("a new version deployed: a short visit still runs the old one whole, an offline start " +
      "after it plays, only the changed files are fetched, and the next start runs the new one",
      async () => {
-  deploy(siteA);
+  h.deploy(siteA, live);
   const context = await browser.createBrowserContext();
   let page = await visit(context);
   const a = await version(page);
   await keptWhole(page);
   await page.close();
 
-  deploy(siteB);
+  h.deploy(siteB, live);
   tally.length = 0;
   page = await visit(context);
   assert.equal(await version(page), a, "a visit starts from the installed version");
@@ -152,7 +146,7 @@ test("two copies on one origin keep their offline copies", async () => {
 
 test("a network that connects but never answers: a returning player's start comes from the " +
      "offline copy", async () => {
-  deploy(siteA);
+  h.deploy(siteA, live);
   const context = await browser.createBrowserContext();
   let page = await visit(context);
   await keptWhole(page);

@@ -14,7 +14,9 @@
   var $ = function (id) { return document.getElementById(id); };
   var frameBox = $("frame"), canvas = $("canvas");
 
-  // The image set the game draws for a frame this many pixels across (768 design units).
+  // The image set the game draws for a frame this many pixels across (768 design units): the
+  // engine's own rule (densityForFrame in src/engine/Resources.cpp), which the page must apply
+  // before the program has come, to show the splash art and fetch the files of that set.
   boot.setOf = function (width) {
     var scale = width / 768;
     return scale <= 1.25 ? "1x" : scale <= 2.25 ? "2x" : "3x";

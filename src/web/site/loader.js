@@ -144,21 +144,7 @@
     });
   }
 
-  // A file's address: its name with its content hash before the extension.
-  function address(f) {
-    var name = encodeURIComponent(f.name), dot = name.lastIndexOf(".");
-    return "assets/" + (f.set && f.set !== "1x" ? f.set + "/" : "") + (dot < 0
-      ? name + "." + f.hash : name.slice(0, dot) + "." + f.hash + name.slice(dot));
-  }
-  // Bytes are kept for offline play only when they are the ones their address names.
-  function hashOf(bytes) {
-    return crypto.subtle.digest("SHA-256", bytes).then(function (d) {
-      return Array.prototype.map.call(new Uint8Array(d).slice(0, 8), function (b) {
-        return (b < 16 ? "0" : "") + b.toString(16);
-      }).join("");
-    });
-  }
-  var HASHED = /\.([0-9a-f]{16})(\.[^./]*)?$/;
+  // @FILES@ (the site maker writes files.js here: the naming it shares with the service worker)
 
   function start(list) {
     if (list.version !== PAGE.version)
@@ -174,7 +160,7 @@
       if ((f.set && f.set !== set) || f.splash) return;
       files[f.name] = {
         url: address(f),
-        path: ASSETS + (f.set && f.set !== "1x" ? f.set + "/" : "") + f.name,
+        path: ASSETS + setFolder(f) + f.name,
         size: f.size,
         first: f.first || f.name === skinImage
       };
@@ -260,7 +246,7 @@
           if (Module.twMenuTookTapsAt) return;
           Module.twMenuTookTapsAt = Date.now(); // for the figures: the bytes until this moment
           fetchRest();
-          keepFirst().then(register);
+          keepForOffline(first).then(register);
         },
         twPending: function (name) { return pending[name] === true; },
         twFetchNow: function (name) {
@@ -345,7 +331,6 @@
           log("no offline copy: " + e.message);
         });
       }
-      function keepFirst() { return keepForOffline(first); }
       var script = document.createElement("script");
       script.src = URL.createObjectURL(new Blob([loaded[0]], {type: "text/javascript"}));
       script.onerror = function () { boot.fail("Tintwell could not load: its program is damaged"); };

@@ -16,18 +16,15 @@ const LIST = "@LIST@";
 const SCOPE = self.registration.scope;
 const PREFIX = "tintwell:" + SCOPE + ":";
 const CACHE = PREFIX + VERSION;
-const HASHED = /\.([0-9a-f]{16})(\.[^./]*)?$/;
 const FETCH_SECONDS = 60;
+
+// @FILES@ (the site maker writes files.js here: the naming it shares with the page's loader)
 
 const within = (url) => url.startsWith(SCOPE);
 // The file an address stands for, whatever its version: "assets/2x/bg_1.png".
 function logical(url) {
   const path = new URL(url).pathname.slice(new URL(SCOPE).pathname.length);
   return decodeURIComponent(path.replace(HASHED, (m, hash, ext) => ext || ""));
-}
-async function hashOf(buffer) {
-  const bytes = new Uint8Array(await crypto.subtle.digest("SHA-256", buffer));
-  return Array.from(bytes.slice(0, 8), (b) => b.toString(16).padStart(2, "0")).join("");
 }
 function timedFetch(url) {
   const abort = new AbortController();
@@ -77,12 +74,7 @@ async function install() {
   await get(LIST);
   const list = await (await cache.match(new URL(LIST, SCOPE).href)).json();
   if (list.version !== VERSION) throw new Error("the file list is of another version");
-  const pathOf = (f) => "assets/" + (f.set && f.set !== "1x" ? f.set + "/" : "") + f.name;
-  const address = (f) => {
-    const name = encodeURIComponent(f.name), dot = name.lastIndexOf(".");
-    return "assets/" + (f.set && f.set !== "1x" ? f.set + "/" : "") + (dot < 0
-      ? name + "." + f.hash : name.slice(0, dot) + "." + f.hash + name.slice(dot));
-  };
+  const pathOf = (f) => "assets/" + setFolder(f) + f.name;
   const art = new Set(list.files.filter((f) => f.splash === "art").map(pathOf));
   // What the old version held (and what this version's page has put here already) is in use,
   // and so are the image sets of its pictures (the splash art aside: a 3x page shows the 2x one).
