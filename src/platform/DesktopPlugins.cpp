@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kFont = "calibrib.ttf";
 constexpr const char* kVideoNodeName = "placeholderVideo";
 
-tw::Node* overlayChild(const std::string& name) {
-    for (tw::Node* n : tw::engine().director().overlay()->children())
-        if (n->name() == name) return n;
-    return nullptr;
-}
-
 // The design space is stretched over the frame in both directions, so on a frame taller than 3:4
 // text would come out tall and narrow; the screens undo that with their own vertical scale, and
 // the stand-in's labels do the same here.

@@ -34,12 +34,6 @@ constexpr tw::Color4B kAnswerInk{140, 88, 15, 255};
 constexpr tw::Color4B kCancelInk{37, 100, 40, 255};
 constexpr float kInkWidth = 2.5f;
 
-tw::Node* overlayChild(const std::string& name) {
-    for (tw::Node* n : tw::engine().director().overlay()->children())
-        if (n->name() == name) return n;
-    return nullptr;
-}
-
 // The design space is stretched over the frame in both directions; the screens undo that with
 // their own vertical scale, and the prompt with the frame's own factor, so that its round pills
 // stay round in any window. A frame wider than 3:4 narrows it instead of making it taller.
@@ -74,6 +68,12 @@ tw::Rect answerArea(const tw::Node* button) {
 }
 
 } // namespace
+
+tw::Node* overlayChild(const std::string& name) {
+    for (tw::Node* n : tw::engine().director().overlay()->children())
+        if (n->name() == name) return n;
+    return nullptr;
+}
 
 tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
                             std::vector<PromptButton> buttons) {

@@ -22,3 +22,6 @@ struct PromptButton {
 // one is returned instead.
 tw::Node* showOverlayPrompt(const std::string& name, const std::string& title,
                             std::vector<PromptButton> buttons);
+
+// The child of the director's overlay named `name`, or null.
+tw::Node* overlayChild(const std::string& name);
