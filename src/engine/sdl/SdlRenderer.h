@@ -140,6 +140,7 @@ private:
     Texture* image(const std::string& name);
     Texture decode(const std::string& name);
     void trimRecent();
+    void forgetEmptyRecent();                  // let go of, with no sizes left to remember
     static size_t bytesHeld(const Texture& t); // its pixels and its scaled copies
     Texture* text(TTF_Font* font, const std::string& line, const std::string& fontName, int pixels,
                   bool bold, int outline);

@@ -448,7 +448,9 @@ void SdlRenderer::end() {
     size_t kept = 0;
     for (const Idle& i : idle)
         if ((kept += i.bytes) > size_t(frameArea_) * 4) dropCopy(*i.copy);
-    trimRecent();
+    // The cache is within its limits since the last scene change (which alone adds to it, and
+    // frames draw none of it); what is left to do is forgetting the images whose sizes all went.
+    forgetEmptyRecent();
 }
 
 SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
