@@ -151,6 +151,9 @@ private:
     // With `triangles`, a copy is made between margins (below).
     Source sized(Texture& tex, int w, int h, tw::Color4B tint, bool once = false,
                  bool triangles = false);
+    // A copy of w × h pixels covers an eighth of the frame or more: it goes as soon as frames stop
+    // drawing it.
+    bool largeCopy(int w, int h) const;
     // SDL's software renderer samples a textured triangle up to a row's worth of pixels outside
     // its texture (before the first row, at some turns), which reads memory that is not the
     // texture's and faults where nothing is mapped there. Whatever it draws as triangles has

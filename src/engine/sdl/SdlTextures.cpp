@@ -334,6 +334,10 @@ SDL_Texture* SdlRenderer::margined(Texture& tex) {
     return tex.margined;
 }
 
+bool SdlRenderer::largeCopy(int w, int h) const {
+    return static_cast<long long>(w) * h * kLargeCopy >= frameArea_;
+}
+
 SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B tint, bool once,
                                        bool triangles) {
     // SDL's software renderer rescales an image on every copy, through temporary surfaces, and
@@ -361,15 +365,13 @@ SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B t
     SDL_Texture*& kept = triangles ? copy.margined : copy.texture;
     bool& wasKept = triangles ? copy.marginedKept : copy.kept;
     if (kept) return {kept, copy.content, tinted, copy.tileW, copy.tileH};
-    if (static_cast<long long>(w) * h * kLargeCopy >= frameArea_)
+    if (largeCopy(w, h))
         // Drawn large at another size or tint than before (the background, once it fades a
         // shade, or in the next level), the image's large copies this frame has not drawn go
         // first: the new copy, or SDL's own while it draws the image directly, takes their place.
         for (auto& [size, other] : tex.scaled) {
             const auto [ow, oh, otint] = size;
-            if (other.lastUsed < frameNo_ &&
-                static_cast<long long>(ow) * oh * kLargeCopy >= frameArea_)
-                dropCopy(other);
+            if (other.lastUsed < frameNo_ && largeCopy(ow, oh)) dropCopy(other);
         }
     // One kept before and let go of while not drawn is made again at once.
     if (!seenRecently && !wasKept) {
@@ -433,7 +435,7 @@ void SdlRenderer::end() {
                 continue;
             }
             if ((copy.texture || copy.margined) && copy.lastUsed + kIdleFrames < frameNo_) {
-                if (static_cast<long long>(w) * h * kLargeCopy >= frameArea_)
+                if (largeCopy(w, h))
                     dropCopy(copy);
                 else
                     idle.push_back({copy.lastUsed, size_t(w) * size_t(h) * 4, &copy});
