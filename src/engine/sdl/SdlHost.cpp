@@ -379,9 +379,7 @@ void SdlHost::setRedrawChangesOnly(bool on) {
 }
 
 bool SdlHost::drawsInSoftware() const {
-    SDL_RendererInfo info;
-    return impl_->renderer && SDL_GetRendererInfo(impl_->renderer, &info) == 0 &&
-           (info.flags & SDL_RENDERER_SOFTWARE);
+    return impl_->painter && impl_->painter->software();
 }
 
 bool SdlHost::usesGl() const {

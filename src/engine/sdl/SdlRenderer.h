@@ -82,6 +82,8 @@ public:
         trimRecent();
     }
 
+    // SDL's software renderer draws the frames.
+    bool software() const { return software_; }
     size_t cachedTexts() const { return texts_.size(); }
     // Copies scaled once and kept, with the software renderer.
     size_t scaledCopies() const;
