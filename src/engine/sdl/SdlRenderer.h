@@ -31,6 +31,16 @@
 
 namespace tw::sdl {
 
+// Row y of a surface of 32-bit pixels.
+inline Uint32* pixelRow(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                     static_cast<size_t>(y) * s->pitch);
+}
+inline const Uint32* pixelRow(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                           static_cast<size_t>(y) * s->pitch);
+}
+
 // Red and blue trade places in every pixel of a 32-bit surface, where they are (ABGR8888 to
 // ARGB8888 and back).
 void swapRedAndBlue(SDL_Surface* s);

@@ -30,8 +30,7 @@ uint32_t packed(tw::Color4B c) {
 void tintPixels(SDL_Surface* s, tw::Color4B tint) {
     if (tint == kPlain) return;
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                              static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         for (int x = 0; x < s->w; ++x) {
             Uint32 p = row[x];
             Uint32 a = (p >> 24) * tint.a / 255, r = ((p >> 16) & 0xff) * tint.r / 255,
@@ -122,8 +121,7 @@ std::optional<Uint32> oneColour(SDL_Surface* s) {
         return std::nullopt;
     const Uint32 first = *static_cast<const Uint32*>(s->pixels);
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                    static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         for (int x = 0; x < s->w; ++x)
             if (row[x] != first) return std::nullopt;
     }
@@ -135,8 +133,7 @@ SDL_Surface* filled(int w, int h, int margin, Uint32 format, Uint32 value) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * margin, 32, format);
     if (!s) return nullptr;
     for (int y = margin; y < margin + h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                              static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         std::fill(row, row + w, value);
     }
     return s;
@@ -146,8 +143,7 @@ bool allOpaque(const SDL_Surface* s) {
     const Uint32 mask = s->format->Amask;
     if (mask == 0) return true;
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                    static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & mask) != mask) return false;
     }
@@ -158,8 +154,7 @@ bool allOpaque(const SDL_Surface* s) {
 
 void swapRedAndBlue(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                              static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         for (int x = 0; x < s->w; ++x) {
             const Uint32 p = row[x];
             row[x] = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
