@@ -331,8 +331,7 @@ bool SdlHost::saveScreenshot(tw::Engine& engine, const std::string& pngPath) {
         // The frame is opaque; no stray alpha reaches the file.
         SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_NONE);
         for (int y = 0; y < rgba->h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(rgba->pixels) +
-                                                  static_cast<size_t>(y) * rgba->pitch);
+            auto* row = pixelRow(rgba, y);
             for (int x = 0; x < rgba->w; ++x) row[x] |= rgba->format->Amask;
         }
         // Closed by hand: a full disk often shows only when the file is closed, which
@@ -379,9 +378,7 @@ void SdlHost::setRedrawChangesOnly(bool on) {
 }
 
 bool SdlHost::drawsInSoftware() const {
-    SDL_RendererInfo info;
-    return impl_->renderer && SDL_GetRendererInfo(impl_->renderer, &info) == 0 &&
-           (info.flags & SDL_RENDERER_SOFTWARE);
+    return impl_->painter && impl_->painter->software();
 }
 
 bool SdlHost::usesGl() const {

@@ -111,6 +111,10 @@ void SdlRenderer::trimRecent() {
         --count;
         letGo(it->texture);
     }
+    forgetEmptyRecent();
+}
+
+void SdlRenderer::forgetEmptyRecent() {
     std::erase_if(recent_,
                   [](const Recent& r) { return !r.texture.texture && r.texture.scaled.empty(); });
 }

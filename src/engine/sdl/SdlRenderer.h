@@ -31,6 +31,16 @@
 
 namespace tw::sdl {
 
+// Row y of a surface of 32-bit pixels.
+inline Uint32* pixelRow(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                     static_cast<size_t>(y) * s->pitch);
+}
+inline const Uint32* pixelRow(const SDL_Surface* s, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                           static_cast<size_t>(y) * s->pitch);
+}
+
 // Red and blue trade places in every pixel of a 32-bit surface, where they are (ABGR8888 to
 // ARGB8888 and back).
 void swapRedAndBlue(SDL_Surface* s);
@@ -82,6 +92,8 @@ public:
         trimRecent();
     }
 
+    // SDL's software renderer draws the frames.
+    bool software() const { return software_; }
     size_t cachedTexts() const { return texts_.size(); }
     // Copies scaled once and kept, with the software renderer.
     size_t scaledCopies() const;
@@ -140,6 +152,7 @@ private:
     Texture* image(const std::string& name);
     Texture decode(const std::string& name);
     void trimRecent();
+    void forgetEmptyRecent();                  // let go of, with no sizes left to remember
     static size_t bytesHeld(const Texture& t); // its pixels and its scaled copies
     Texture* text(TTF_Font* font, const std::string& line, const std::string& fontName, int pixels,
                   bool bold, int outline);
@@ -150,6 +163,9 @@ private:
     // With `triangles`, a copy is made between margins (below).
     Source sized(Texture& tex, int w, int h, tw::Color4B tint, bool once = false,
                  bool triangles = false);
+    // A copy of w × h pixels covers an eighth of the frame or more: it goes as soon as frames stop
+    // drawing it.
+    bool largeCopy(int w, int h) const;
     // SDL's software renderer samples a textured triangle up to a row's worth of pixels outside
     // its texture (before the first row, at some turns), which reads memory that is not the
     // texture's and faults where nothing is mapped there. Whatever it draws as triangles has

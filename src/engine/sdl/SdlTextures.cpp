@@ -30,8 +30,7 @@ uint32_t packed(tw::Color4B c) {
 void tintPixels(SDL_Surface* s, tw::Color4B tint) {
     if (tint == kPlain) return;
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                              static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         for (int x = 0; x < s->w; ++x) {
             Uint32 p = row[x];
             Uint32 a = (p >> 24) * tint.a / 255, r = ((p >> 16) & 0xff) * tint.r / 255,
@@ -122,8 +121,7 @@ std::optional<Uint32> oneColour(SDL_Surface* s) {
         return std::nullopt;
     const Uint32 first = *static_cast<const Uint32*>(s->pixels);
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                    static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         for (int x = 0; x < s->w; ++x)
             if (row[x] != first) return std::nullopt;
     }
@@ -135,8 +133,7 @@ SDL_Surface* filled(int w, int h, int margin, Uint32 format, Uint32 value) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h + 2 * margin, 32, format);
     if (!s) return nullptr;
     for (int y = margin; y < margin + h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                              static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         std::fill(row, row + w, value);
     }
     return s;
@@ -146,8 +143,7 @@ bool allOpaque(const SDL_Surface* s) {
     const Uint32 mask = s->format->Amask;
     if (mask == 0) return true;
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                    static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & mask) != mask) return false;
     }
@@ -158,8 +154,7 @@ bool allOpaque(const SDL_Surface* s) {
 
 void swapRedAndBlue(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
-                                              static_cast<size_t>(y) * s->pitch);
+        auto* row = pixelRow(s, y);
         for (int x = 0; x < s->w; ++x) {
             const Uint32 p = row[x];
             row[x] = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
@@ -334,6 +329,10 @@ SDL_Texture* SdlRenderer::margined(Texture& tex) {
     return tex.margined;
 }
 
+bool SdlRenderer::largeCopy(int w, int h) const {
+    return static_cast<long long>(w) * h * kLargeCopy >= frameArea_;
+}
+
 SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B tint, bool once,
                                        bool triangles) {
     // SDL's software renderer rescales an image on every copy, through temporary surfaces, and
@@ -361,15 +360,13 @@ SdlRenderer::Source SdlRenderer::sized(Texture& tex, int w, int h, tw::Color4B t
     SDL_Texture*& kept = triangles ? copy.margined : copy.texture;
     bool& wasKept = triangles ? copy.marginedKept : copy.kept;
     if (kept) return {kept, copy.content, tinted, copy.tileW, copy.tileH};
-    if (static_cast<long long>(w) * h * kLargeCopy >= frameArea_)
+    if (largeCopy(w, h))
         // Drawn large at another size or tint than before (the background, once it fades a
         // shade, or in the next level), the image's large copies this frame has not drawn go
         // first: the new copy, or SDL's own while it draws the image directly, takes their place.
         for (auto& [size, other] : tex.scaled) {
             const auto [ow, oh, otint] = size;
-            if (other.lastUsed < frameNo_ &&
-                static_cast<long long>(ow) * oh * kLargeCopy >= frameArea_)
-                dropCopy(other);
+            if (other.lastUsed < frameNo_ && largeCopy(ow, oh)) dropCopy(other);
         }
     // One kept before and let go of while not drawn is made again at once.
     if (!seenRecently && !wasKept) {
@@ -433,7 +430,7 @@ void SdlRenderer::end() {
                 continue;
             }
             if ((copy.texture || copy.margined) && copy.lastUsed + kIdleFrames < frameNo_) {
-                if (static_cast<long long>(w) * h * kLargeCopy >= frameArea_)
+                if (largeCopy(w, h))
                     dropCopy(copy);
                 else
                     idle.push_back({copy.lastUsed, size_t(w) * size_t(h) * 4, &copy});
@@ -448,7 +445,9 @@ void SdlRenderer::end() {
     size_t kept = 0;
     for (const Idle& i : idle)
         if ((kept += i.bytes) > size_t(frameArea_) * 4) dropCopy(*i.copy);
-    trimRecent();
+    // The cache is within its limits since the last scene change (which alone adds to it, and
+    // frames draw none of it); what is left to do is forgetting the images whose sizes all went.
+    forgetEmptyRecent();
 }
 
 SdlRenderer::Texture* SdlRenderer::text(TTF_Font* font, const std::string& line,
